@@ -1,0 +1,50 @@
+#pragma once
+
+#include "GameTypes.h"
+
+#include <chrono>
+#include <functional>
+#include <stop_token>
+
+// Everything the game engine needs from the outside world. The main window
+// implements it for real; tests implement it with a fake on a virtual clock.
+//
+// Calls marked "worker" may come from the playback worker thread; the
+// implementation must then reach the user-interface thread by posting, never
+// by touching widgets directly. Every blocking call returns at once when the
+// given stop token is triggered (the window is closing).
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+
+    // Lights the lamp of `tone`, plays its sound to the end and darkens the
+    // lamp again; a short dark, silent gap follows before any next flash.
+    // Any thread.
+    virtual void flashTone(Tone tone, std::stop_token stop) = 0;
+
+    // Plays the buzzer to its end (about 2.4 s). Any thread.
+    virtual void playBuzzer(std::stop_token stop) = 0;
+
+    // Waits `duration` unless a stop is requested first. Worker.
+    virtual void sleepFor(std::chrono::milliseconds duration, std::stop_token stop) = 0;
+
+    // The modal "no more capacity" message; returns when it is closed.
+    // User-interface thread.
+    virtual void showCapacityMessage() = 0;
+
+    // The modal record dialogs; return when closed. The new-record dialog
+    // stores the holder's name itself. Worker.
+    virtual void showNewRecordDialog(GameMode mode, std::stop_token stop) = 0;
+    virtual void showBestResultsDialog(std::stop_token stop) = 0;
+
+    // The record store. Any thread.
+    virtual int readBestTones(GameMode mode) = 0;
+    virtual void writeBestTones(GameMode mode, int tones) = 0;
+
+    // Enables or grays one game menu item. Any thread.
+    virtual void enableMenuItem(GameCommand item, bool enabled) = 0;
+
+    // Runs `sequence` on a new worker thread and returns at once; false when
+    // no thread could be started. User-interface thread.
+    virtual bool startWorker(std::function<void(std::stop_token)> sequence) = 0;
+};
