@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/RandomGenerator.h"
+
+#include <QObject>
+
+#include <memory>
+
+class CMainFrame;
+class RecordStore;
+class SoundPlayer;
+
+// The application: the settings root, the sound device, the best results and
+// the one main window, for the whole run.
+class CGameApp : public QObject {
+    Q_OBJECT
+public:
+    CGameApp();
+    ~CGameApp() override;
+
+    // Opens the main window and schedules the start-up invitation. Problems
+    // with the program's own pictures and sounds go to standard error.
+    void InitInstance();
+
+    CMainFrame* mainFrame() const { return mainFrame_.get(); }
+    RecordStore& records() { return *records_; }
+
+public slots:
+    void showAboutBox();
+
+private:
+    RandomGenerator random_;
+    std::unique_ptr<SoundPlayer> sound_;
+    std::unique_ptr<RecordStore> records_;
+    std::unique_ptr<CMainFrame> mainFrame_;
+};

@@ -1,0 +1,237 @@
+#include "CMainFrame.h"
+
+#include "UiThreadCall.h"
+#include "board/BoardView.h"
+#include "platform/sound/SoundPlayer.h"
+#include "records/CBestResultsDlg.h"
+#include "records/CNewRecordDlg.h"
+#include "records/RecordStore.h"
+#include "resources/MenuTable.h"
+#include "resources/Strings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+SoundId soundOfTone(Tone tone)
+{
+    static constexpr SoundId kSounds[kToneCount] = {SoundId::Beep1, SoundId::Beep2, SoundId::Beep3,
+                                                    SoundId::Beep4};
+    return kSounds[tone];
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator& random)
+    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this))
+{
+    setWindowTitle(QString::fromUtf8(kAppName));
+    // Caption, system menu, minimize and close; no maximize box, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setCentralWidget(board_);
+    createMenu();
+    // The client area stays exactly the board's size whatever the menu bar measures.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusPolicy(Qt::StrongFocus);
+
+    tickTimer_.setTimerType(Qt::PreciseTimer);
+    tickTimer_.setInterval(kTickPeriod);
+    connect(&tickTimer_, &QTimer::timeout, this, [this] { game_.onTick(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The worker uses this window until its last step; it must not outlive it.
+    stopPlayback();
+}
+
+void CMainFrame::createMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+    QMenu* gameMenu = bar->addMenu(QString::fromUtf8(kGameMenuTitle));
+    for (const MenuEntry& entry : kGameMenu) {
+        if (entry.command == 0) {
+            gameMenu->addSeparator();
+            continue;
+        }
+        QAction* action = gameMenu->addAction(QString::fromUtf8(entry.text));
+        const int command = entry.command;
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+        actions_[command] = action;
+    }
+    // The rule decides what can be chosen each time the pop-up opens.
+    connect(gameMenu, &QMenu::aboutToShow, this, [this] { game_.updateMenu(); });
+
+    QAction* help = bar->addAction(QString::fromUtf8(kHelpItemText));
+    connect(help, &QAction::triggered, this, [this] { runCommand(kAppAboutCommand); });
+    actions_[kAppAboutCommand] = help;
+}
+
+QAction* CMainFrame::commandAction(int command) const
+{
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::runCommand(int command)
+{
+    switch (command) {
+    case static_cast<int>(GameCommand::New1): game_.newGame1(); break;
+    case static_cast<int>(GameCommand::New2): game_.newGame2(); break;
+    case static_cast<int>(GameCommand::Again): game_.again(); break;
+    case static_cast<int>(GameCommand::Last): game_.last(); break;
+    case static_cast<int>(GameCommand::BestResults): showBestResults(); break;
+    case kAppExitCommand: close(); break;
+    case kAppAboutCommand: emit aboutRequested(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::initWindow(BoardPictures pictures)
+{
+    board_->setPictures(std::move(pictures));
+    tickTimer_.start();
+    game_.updateMenu();
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event)
+{
+    // Characters, not keys: Shift and Caps Lock change what arrives.
+    for (const char32_t character : event->text().toUcs4())
+        game_.onChar(character);
+    QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    closing_ = true;
+    // Close the dialogs a sequence opened; closing the name dialog stores the
+    // name like any other way of closing it.
+    for (int guard = 0; guard < 8; ++guard) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            break;
+        dialog->reject();
+    }
+    if (worker_.joinable())
+        worker_.request_stop();
+    tickTimer_.stop();
+    event->accept();
+}
+
+void CMainFrame::stopPlayback()
+{
+    closing_ = true;
+    if (worker_.joinable()) {
+        worker_.request_stop();
+        worker_.join();
+    }
+}
+
+void CMainFrame::showBestResults()
+{
+    CBestResultsDlg dialog(records_, this);
+    dialog.DoModal();
+}
+
+// --- GameHost --------------------------------------------------------------
+
+void CMainFrame::flashTone(Tone tone, std::stop_token stop)
+{
+    BoardView* board = board_;
+    sound_.play(
+        soundOfTone(tone), stop,
+        [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },
+        [board] { runOnUiThread(board, [board] { board->darkenLamps(); }); });
+    if (stop.stop_requested())
+        runOnUiThread(board, [board] { board->darkenLamps(); });
+}
+
+void CMainFrame::playBuzzer(std::stop_token stop)
+{
+    sound_.play(SoundId::Buzzer, stop);
+}
+
+void CMainFrame::sleepFor(std::chrono::milliseconds duration, std::stop_token stop)
+{
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, duration, [] { return false; });
+}
+
+void CMainFrame::showCapacityMessage()
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName),
+                    QString::fromUtf8(kCapacityMessage), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void CMainFrame::showNewRecordDialog(GameMode mode, std::stop_token stop)
+{
+    runOnUiThreadAndWait(
+        this,
+        [this, mode] {
+            if (closing_)
+                return;
+            CNewRecordDlg dialog(records_, mode, this);
+            dialog.DoModal();
+        },
+        stop);
+}
+
+void CMainFrame::showBestResultsDialog(std::stop_token stop)
+{
+    runOnUiThreadAndWait(
+        this,
+        [this] {
+            if (!closing_)
+                showBestResults();
+        },
+        stop);
+}
+
+int CMainFrame::readBestTones(GameMode mode)
+{
+    return records_.readBestTones(mode);
+}
+
+void CMainFrame::writeBestTones(GameMode mode, int tones)
+{
+    records_.writeBestTones(mode, tones);
+}
+
+void CMainFrame::enableMenuItem(GameCommand item, bool enabled)
+{
+    QAction* action = commandAction(static_cast<int>(item));
+    if (action)
+        runOnUiThread(action, [action, enabled] { action->setEnabled(enabled); });
+}
+
+bool CMainFrame::startWorker(std::function<void(std::stop_token)> sequence)
+{
+    if (closing_)
+        return false;
+    // The previous worker has lowered `busy` as its last step; it is finishing.
+    if (worker_.joinable())
+        worker_.join();
+    try {
+        worker_ = std::jthread(std::move(sequence));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
