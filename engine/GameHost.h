@@ -12,7 +12,8 @@
 // Calls marked "worker" may come from the playback worker thread; the
 // implementation must then reach the user-interface thread by posting, never
 // by touching widgets directly. Every blocking call returns at once when the
-// given stop token is triggered (the window is closing).
+// given stop token is triggered (the window is closing); once it is, the
+// engine makes no further blocking call in that sequence and the worker ends.
 class GameHost {
 public:
     virtual ~GameHost() = default;
@@ -29,11 +30,14 @@ public:
     virtual void sleepFor(std::chrono::milliseconds duration, std::stop_token stop) = 0;
 
     // The modal "no more capacity" message; returns when it is closed.
+    // Ticks and keys its modal loop delivers meanwhile are ignored.
     // User-interface thread.
     virtual void showCapacityMessage() = 0;
 
     // The modal record dialogs; return when closed. The new-record dialog
-    // stores the holder's name itself. Worker.
+    // stores the holder's name itself, so the engine stores the score after it
+    // returns even if a stop was requested while it was open. Neither is
+    // called once a stop is requested. Worker.
     virtual void showNewRecordDialog(GameMode mode, std::stop_token stop) = 0;
     virtual void showBestResultsDialog(std::stop_token stop) = 0;
 
@@ -41,10 +45,15 @@ public:
     virtual int readBestTones(GameMode mode) = 0;
     virtual void writeBestTones(GameMode mode, int tones) = 0;
 
-    // Enables or grays one game menu item. Any thread.
+    // Enables or grays one game menu item. Any thread (the game-over worker
+    // applies the menu rule too).
     virtual void enableMenuItem(GameCommand item, bool enabled) = 0;
 
     // Runs `sequence` on a new worker thread and returns at once; false when
-    // no thread could be started. User-interface thread.
+    // no thread could be started (the engine then lowers `busy` again, and a
+    // game over ends the game without its sequence). Called only while no
+    // sequence runs, but the previous worker may still be returning from its
+    // last step: join it first. Join the worker before the game is destroyed.
+    // User-interface thread.
     virtual bool startWorker(std::function<void(std::stop_token)> sequence) = 0;
 };
