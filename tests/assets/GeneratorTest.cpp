@@ -1,0 +1,49 @@
+#include "AssetReaders.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kGeneratedFiles[] = {
+    "board.bmp", "lamp-lit.bmp", "lamp-mask.bmp", "scratch.bmp",
+    "BEEP1.wav", "BEEP2.wav", "BEEP3.wav", "BEEP4.wav", "BZZZ.wav",
+    "vindrel.ico", "vindrel-256.png",
+};
+
+constexpr int kGeneratorTimeoutMs = 300000;
+
+TEST(AssetGenerator, ReproducesEveryCommittedFileByteForByte)
+{
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    QProcess generator;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    generator.setProcessEnvironment(environment);
+    generator.start(VINDREL_ASSETGEN, {output.path()});
+    ASSERT_TRUE(generator.waitForFinished(kGeneratorTimeoutMs));
+    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+
+    for (const std::string &name : kGeneratedFiles) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readBytes(output.filePath(QString::fromStdString(name)).toStdString())
+                    == readBytes(committedAsset(name)));
+    }
+}
+
+TEST(AssetGenerator, RefusesToRunWithoutAnOutputDirectory)
+{
+    QProcess generator;
+    generator.start(VINDREL_ASSETGEN, {});
+    ASSERT_TRUE(generator.waitForFinished(kGeneratorTimeoutMs));
+    EXPECT_NE(generator.exitCode(), 0);
+}
+
+} // namespace

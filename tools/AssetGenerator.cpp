@@ -1,0 +1,160 @@
+#include "tools/AssetGenerator.h"
+
+#include "tools/BitmapFile.h"
+#include "tools/BoardLayout.h"
+#include "tools/BoardPainter.h"
+#include "tools/ByteWriter.h"
+#include "tools/DetMath.h"
+#include "tools/IconFile.h"
+#include "tools/IconPainter.h"
+#include "tools/LampGeometry.h"
+#include "tools/LampPainter.h"
+#include "tools/Quantiser.h"
+#include "tools/SoundSynth.h"
+#include "tools/WaveFile.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kBoardSupersample = 4;
+constexpr int kFullPalette = 256;
+constexpr int kIconSize = 32;
+constexpr int kLargeIconSize = 256;
+const Rgb8 kWhite{255, 255, 255};
+const Rgb8 kBrightestLitColour{255, 254, 254};  // a lit pixel must never be pure white
+
+std::uint8_t to8Bit(double v)
+{
+    return std::uint8_t(detmath::clamp(v * 255.0 + 0.5, 0.0, 255.0));
+}
+
+Rgb8 to8Bit(const Colour &c)
+{
+    return {to8Bit(c.r), to8Bit(c.g), to8Bit(c.b)};
+}
+
+std::vector<Rgb8> pixelsOf(const FloatImage &image)
+{
+    std::vector<Rgb8> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels.push_back(to8Bit(image.at(x, y)));
+    return pixels;
+}
+
+std::string pathIn(const std::string &directory, const std::string &name)
+{
+    return directory + "/" + name;
+}
+
+void writeBoard(const std::string &directory)
+{
+    const FloatImage board = paintBoard(kBoardSupersample);
+    const IndexedImage indexed = quantise(pixelsOf(board), board.width(), board.height(), kFullPalette,
+                                          PaletteUse::EveryEntryUsed);
+    writeFile(pathIn(directory, "board.bmp"), encodeBitmap(indexed, 8));
+}
+
+// The lit bulb on the disc, pure white elsewhere, in a 256-entry table with white last.
+void writeLitLamp(const std::string &directory)
+{
+    const FloatImage bulb = paintLitBulb();
+    std::vector<Rgb8> discPixels;
+    for (int y = 0; y < kLampSquareSize; ++y)
+        for (int x = 0; x < kLampSquareSize; ++x)
+            if (inLampDisc(x, y)) {
+                Rgb8 c = to8Bit(bulb.at(x, y));
+                if (c == kWhite)
+                    c = kBrightestLitColour;
+                discPixels.push_back(c);
+            }
+    const IndexedImage fitted = quantise(discPixels, int(discPixels.size()), 1, kFullPalette - 1, PaletteUse::AsFitted);
+
+    IndexedImage lit;
+    lit.width = kLampSquareSize;
+    lit.height = kLampSquareSize;
+    lit.palette = fitted.palette;
+    lit.palette.resize(kFullPalette - 1, Rgb8{0, 0, 0});
+    lit.palette.push_back(kWhite);
+    std::size_t next = 0;
+    for (int y = 0; y < kLampSquareSize; ++y)
+        for (int x = 0; x < kLampSquareSize; ++x)
+            lit.pixels.push_back(inLampDisc(x, y) ? fitted.pixels[next++] : std::uint8_t(kFullPalette - 1));
+    writeFile(pathIn(directory, "lamp-lit.bmp"), encodeBitmap(lit, 8));
+}
+
+IndexedImage sixteenColourSquare(bool (*isWhite)(int, int))
+{
+    IndexedImage square;
+    square.width = kLampSquareSize;
+    square.height = kLampSquareSize;
+    square.palette = standardSixteenColours();
+    for (int y = 0; y < kLampSquareSize; ++y)
+        for (int x = 0; x < kLampSquareSize; ++x)
+            square.pixels.push_back(isWhite(x, y) ? kStandardWhite : kStandardBlack);
+    return square;
+}
+
+void writeMaskAndScratch(const std::string &directory)
+{
+    writeFile(pathIn(directory, "lamp-mask.bmp"), encodeBitmap(sixteenColourSquare(inLampDisc), 4));
+    writeFile(pathIn(directory, "scratch.bmp"),
+              encodeBitmap(sixteenColourSquare([](int, int) { return true; }), 4));
+}
+
+void writeSounds(const std::string &directory)
+{
+    for (const ToneSound &tone : toneSounds())
+        writeFile(pathIn(directory, tone.name + ".wav"), encodeWave(synthesiseTone(tone)));
+    writeFile(pathIn(directory, buzzerSound().name + ".wav"), encodeWave(synthesiseBuzzer(buzzerSound())));
+}
+
+void writeSmallIcon(const std::string &directory)
+{
+    const IconPicture icon = paintIcon(kIconSize);
+    std::vector<bool> transparent;
+    std::vector<Rgb8> pixels;
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x) {
+            transparent.push_back(iconPixelTransparent(x, y));
+            // Transparent pixels are black, so the AND-then-XOR drawing leaves the background.
+            pixels.push_back(transparent.back() ? Rgb8{0, 0, 0} : to8Bit(icon.colour.at(x, y)));
+        }
+    IndexedImage indexed = quantise(pixels, kIconSize, kIconSize, kFullPalette, PaletteUse::AsFitted);
+    indexed.palette.resize(kFullPalette, Rgb8{0, 0, 0});
+    writeFile(pathIn(directory, "vindrel.ico"), encodeIcon(indexed, transparent));
+}
+
+void writeLargeIcon(const std::string &directory)
+{
+    const IconPicture icon = paintIcon(kLargeIconSize);
+    QImage image(kLargeIconSize, kLargeIconSize, QImage::Format_ARGB32);
+    for (int y = 0; y < kLargeIconSize; ++y)
+        for (int x = 0; x < kLargeIconSize; ++x) {
+            const Rgb8 c = to8Bit(icon.colour.at(x, y));
+            const std::uint8_t a = to8Bit(icon.alpha[std::size_t(y) * kLargeIconSize + std::size_t(x)]);
+            image.setPixel(x, y, qRgba(c.r, c.g, c.b, a));
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode the large icon");
+    writeFile(pathIn(directory, "vindrel-256.png"), std::vector<std::uint8_t>(png.begin(), png.end()));
+}
+
+} // namespace
+
+void generateAssets(const std::string &directory)
+{
+    writeSounds(directory);
+    writeMaskAndScratch(directory);
+    writeLitLamp(directory);
+    writeSmallIcon(directory);
+    writeLargeIcon(directory);
+    writeBoard(directory);
+}

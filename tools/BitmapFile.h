@@ -1,0 +1,11 @@
+#pragma once
+
+#include "tools/IndexedImage.h"
+
+#include <cstdint>
+#include <vector>
+
+// Device-independent bitmap file: BITMAPFILEHEADER, 40-byte BITMAPINFOHEADER,
+// colour table, bottom-up rows padded to four bytes, no compression.
+// bitsPerPixel is 4 or 8; the colour table has 2^bitsPerPixel entries.
+std::vector<std::uint8_t> encodeBitmap(const IndexedImage &image, int bitsPerPixel);
