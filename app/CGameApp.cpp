@@ -5,6 +5,7 @@
 #include "about/CAboutDlg.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"
+#include "resources/AssetNames.h"
 #include "resources/Strings.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ void CGameApp::InitInstance()
         std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
 
     mainFrame_ = std::make_unique<CMainFrame>(*sound_, *records_, random_);
-    mainFrame_->setWindowIcon(QIcon(QStringLiteral(":/icon/128")));
+    mainFrame_->setWindowIcon(QIcon(assets::kWindowIcon));
     connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CGameApp::showAboutBox);
     mainFrame_->initWindow(std::move(pictures));
     mainFrame_->show();

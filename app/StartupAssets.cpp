@@ -46,10 +46,10 @@ std::optional<PcmSound> loadSound(const QString& path, QStringList& problems)
 BoardPictures loadBoardPictures(QStringList& problems)
 {
     BoardPictures pictures;
-    pictures.board = loadPicture(QString::fromUtf8(kBoardPicturePath), problems);
-    pictures.litLamp = loadPicture(QString::fromUtf8(kLitLampPicturePath), problems);
-    pictures.lampMask = loadPicture(QString::fromUtf8(kLampMaskPicturePath), problems);
-    pictures.scratch = loadPicture(QString::fromUtf8(kScratchPicturePath), problems);
+    pictures.board = loadPicture(assets::kBoardBitmap, problems);
+    pictures.litLamp = loadPicture(assets::kLitLampBitmap, problems);
+    pictures.lampMask = loadPicture(assets::kLampMaskBitmap, problems);
+    pictures.scratch = loadPicture(assets::kScratchBitmap, problems);
     return pictures;
 }
 
@@ -59,6 +59,6 @@ void loadSounds(SoundPlayer& sound, QStringList& problems)
         sound.load(static_cast<SoundId>(tone), loadSound(waveResourcePath(tone), problems),
                    kNominalToneLength);
     }
-    sound.load(SoundId::Buzzer, loadSound(QString::fromUtf8(kBuzzerPath), problems),
+    sound.load(SoundId::Buzzer, loadSound(assets::kBuzzerWave, problems),
                kNominalBuzzerLength);
 }

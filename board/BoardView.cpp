@@ -59,6 +59,7 @@ void BoardView::repaintLamp(Tone tone)
     // Synchronous, so a flash on this thread shows before its tone plays.
     if (isVisible())
         repaint(lampRect(tone));
+    emit lampShown(litLamp_.value_or(-1));
 }
 
 void BoardView::paintEvent(QPaintEvent* event)

@@ -26,6 +26,10 @@ public:
     void darkenLamps();
     std::optional<Tone> litLamp() const { return litLamp_; }
 
+signals:
+    // After a lamp change has been painted: the lit tone, or -1 when all are dark.
+    void lampShown(int tone);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

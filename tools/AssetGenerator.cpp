@@ -113,6 +113,29 @@ void writeSounds(const std::string &directory)
     writeFile(pathIn(directory, buzzerSound().name + ".wav"), encodeWave(synthesiseBuzzer(buzzerSound())));
 }
 
+void writePng(const std::string &path, const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode " + path);
+    writeFile(path, std::vector<std::uint8_t>(png.begin(), png.end()));
+}
+
+// The small icon as the desktop wants it: the same pixels, transparency as alpha.
+QImage smallIconImage(const IndexedImage &indexed, const std::vector<bool> &transparent)
+{
+    QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
+    for (int y = 0; y < kIconSize; ++y)
+        for (int x = 0; x < kIconSize; ++x) {
+            const std::size_t at = std::size_t(y) * kIconSize + std::size_t(x);
+            const Rgb8 c = indexed.palette[indexed.pixels[at]];
+            image.setPixel(x, y, qRgba(c.r, c.g, c.b, transparent[at] ? 0 : 255));
+        }
+    return image;
+}
+
 void writeSmallIcon(const std::string &directory)
 {
     const IconPicture icon = paintIcon(kIconSize);
@@ -127,6 +150,7 @@ void writeSmallIcon(const std::string &directory)
     IndexedImage indexed = quantise(pixels, kIconSize, kIconSize, kFullPalette, PaletteUse::AsFitted);
     indexed.palette.resize(kFullPalette, Rgb8{0, 0, 0});
     writeFile(pathIn(directory, "vindrel.ico"), encodeIcon(indexed, transparent));
+    writePng(pathIn(directory, "vindrel-32.png"), smallIconImage(indexed, transparent));
 }
 
 void writeLargeIcon(const std::string &directory)
@@ -139,12 +163,7 @@ void writeLargeIcon(const std::string &directory)
             const std::uint8_t a = to8Bit(icon.alpha[std::size_t(y) * kLargeIconSize + std::size_t(x)]);
             image.setPixel(x, y, qRgba(c.r, c.g, c.b, a));
         }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw std::runtime_error("cannot encode the large icon");
-    writeFile(pathIn(directory, "vindrel-256.png"), std::vector<std::uint8_t>(png.begin(), png.end()));
+    writePng(pathIn(directory, "vindrel-256.png"), image);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 const std::string kGeneratedFiles[] = {
     "board.bmp", "lamp-lit.bmp", "lamp-mask.bmp", "scratch.bmp",
     "BEEP1.wav", "BEEP2.wav", "BEEP3.wav", "BEEP4.wav", "BZZZ.wav",
-    "vindrel.ico", "vindrel-256.png",
+    "vindrel.ico", "vindrel-32.png", "vindrel-256.png",
 };
 
 constexpr int kGeneratorTimeoutMs = 300000;

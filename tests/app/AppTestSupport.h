@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/CGameApp.h"
+#include "app/CMainFrame.h"
+#include "board/BoardView.h"
+#include "records/RecordStore.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Keeps the event loop running until `condition` holds or `timeoutMs` passes.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+inline QDialog* activeDialog()
+{
+    return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+}
+
+// Runs one step on each new modal dialog in turn, from inside the dialog's own
+// modal loop (a test waiting outside is held up until the dialog closes).
+class DialogScript {
+public:
+    using Step = std::function<void(QDialog*)>;
+
+    explicit DialogScript(std::vector<Step> steps) : steps_(std::move(steps))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(10);
+    }
+    bool finished() const { return next_ == steps_.size(); }
+
+private:
+    void poll()
+    {
+        QDialog* dialog = activeDialog();
+        if (!dialog || !dialog->isVisible() || dialog == handled_ || finished())
+            return;
+        handled_ = dialog;
+        steps_[next_++](dialog);
+    }
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    QPointer<QDialog> handled_;
+    QTimer timer_;
+};
+
+// The real application with its real window, sound on the null driver and its
+// settings in the test's own config directory, emptied for every test.
+class RunningGame {
+public:
+    RunningGame()
+    {
+        QSettings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel")).clear();
+        app = std::make_unique<CGameApp>();
+        app->InitInstance();
+        frame()->activateWindow();
+    }
+
+    CMainFrame* frame() const { return app->mainFrame(); }
+    Game& game() const { return frame()->game(); }
+
+    void waitWhileBusy(int timeoutMs = 15000) const
+    {
+        ASSERT_TRUE(waitUntil([this] { return !game().busy(); }, timeoutMs));
+    }
+
+    void type(char key) const { QTest::keyClick(frame(), key); }
+
+    std::unique_ptr<CGameApp> app;
+};
