@@ -2,7 +2,7 @@
 
 #include "CMainFrame.h"
 #include "StartupAssets.h"
-#include "about/CAboutDlg.h"
+#include "app/about/CAboutDlg.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"
 #include "resources/AssetNames.h"

@@ -1,0 +1,7 @@
+#include "app/about/CAboutDlg.h"
+
+#include "resources/DialogTemplates.h"
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(kAboutTemplate, parent)
+{
+}

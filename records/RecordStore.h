@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/GameTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The best result and its holder's name for each game, kept in the user's
+// settings: section "Rekord", values "tonu 1"/"jmeno 1" for Game1 and
+// "tonu 2"/"jmeno 2" for Game2. On Windows that is the registry key
+// HKCU\Software\Quarnsoft\Vindrel\Rekord; elsewhere Qt's native settings
+// file, on Linux ~/.config/Quarnsoft/Vindrel.conf.
+//
+// Nothing is kept in memory: every call opens the settings afresh and every
+// write is flushed before it returns, so it is visible to the next read on
+// any thread or in another instance. Calls may come from any thread.
+//
+// Reads never fail: an absent, unreadable or damaged value gives its
+// default. Writes report nothing; when the settings cannot be written the
+// game simply goes on with what was there.
+class RecordStore {
+public:
+    static constexpr int kDefaultBestTones = 0;
+    static constexpr char kDefaultHolderName[] = "Anonym";
+
+    // The user's own settings.
+    RecordStore();
+    // An INI file at `settingsFile` instead (tests, portable installs).
+    explicit RecordStore(QString settingsFile);
+
+    int readBestTones(GameMode mode) const;
+    QString readHolderName(GameMode mode) const;
+    void writeBestTones(GameMode mode, int tones);
+    void writeHolderName(GameMode mode, const QString& name);
+
+    // Where the values live: the settings file, or the registry path on
+    // Windows for the user's own settings.
+    QString location() const;
+
+private:
+    std::unique_ptr<QSettings> openSection() const;
+
+    QString settingsFile_;  // empty: the user's own settings
+};

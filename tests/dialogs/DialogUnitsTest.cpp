@@ -1,0 +1,56 @@
+#include "platform/dialog/DialogUnits.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(DialogUnits, BaseUnitsAreTheRoundedAverageLetterWidthAndTheFontHeight)
+{
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const double average = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
+
+    const BaseUnits units = fontBaseUnits(font);
+    EXPECT_EQ(units.width, std::lround(average));
+    EXPECT_EQ(units.height, metrics.height());
+}
+
+// With the classic 6 x 13 base units a 50 x 14 button is 75 x 23 pixels.
+TEST(DialogUnits, ConvertQuarterWidthsAndEighthHeightsRoundingToNearest)
+{
+    const BaseUnits classic{6, 13};
+    EXPECT_EQ(toPixels({54, 46, 50, 14}, classic), QRect(81, 75, 75, 23));
+    EXPECT_EQ(toPixels({0, 0, 157, 68}, classic).size(), QSize(236, 111));
+}
+
+TEST(DialogUnits, ControlsThatTouchInDialogUnitsTouchInPixels)
+{
+    const BaseUnits odd{7.3, 15};
+    for (int x = 0; x < 40; ++x) {
+        SCOPED_TRACE(x);
+        const QRect left = toPixels({x, x, 7, 3}, odd);
+        const QRect right = toPixels({x + 7, x + 3, 5, 5}, odd);
+        EXPECT_EQ(left.right() + 1, right.left());
+        EXPECT_EQ(left.bottom() + 1, right.top());
+    }
+}
+
+TEST(DialogUnits, WidenedBaseFitsTheTextDespiteEdgeRounding)
+{
+    const int textWidth = 213;
+    const int padding = 3;
+    for (int dialogUnits : {15, 50, 118, 184}) {
+        const BaseUnits units{baseWidthToFit(textWidth, padding, dialogUnits), 13};
+        for (int x = 0; x < 30; ++x) {
+            SCOPED_TRACE(testing::Message() << dialogUnits << " units at " << x);
+            EXPECT_GE(toPixels({x, 0, dialogUnits, 8}, units).width(), textWidth + padding);
+        }
+    }
+}
+
+}  // namespace

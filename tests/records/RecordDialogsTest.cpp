@@ -1,0 +1,198 @@
+#include "records/CBestResultsDlg.h"
+#include "records/CNewRecordDlg.h"
+#include "records/RecordStore.h"
+#include "resources/DialogTemplates.h"
+#include "resources/Strings.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using dialog_test::MessageBoxAnswerer;
+using dialog_test::runModal;
+using dialog_test::typeText;
+
+QLineEdit* field(const CDialog& dialog, int id)
+{
+    return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+}
+
+QStringList bestResultsFields(const CDialog& dialog)
+{
+    return {field(dialog, kBestHolderName1Id)->text(), field(dialog, kBestTones1Id)->text(),
+            field(dialog, kBestHolderName2Id)->text(), field(dialog, kBestTones2Id)->text()};
+}
+
+class RecordDialogsTest : public testing::Test {
+protected:
+    void TearDown() override { dialog_test::closeAllModalWindows(); }
+
+    QString settingsPath() const { return directory_.filePath(QStringLiteral("Vindrel.conf")); }
+
+    QByteArray settingsContent() const
+    {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir directory_;
+    RecordStore store_{settingsPath()};
+};
+
+TEST_F(RecordDialogsTest, BestResultsOfSomeoneWhoNeverPlayedWithZpetFocused)
+{
+    CBestResultsDlg dialog(store_);
+    QStringList shown;
+    QWidget* focused = nullptr;
+    const int result = runModal(dialog, [&] {
+        shown = bestResultsFields(dialog);
+        focused = dialog.focusWidget();
+        QTest::keyClick(focused, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.windowTitle(), "Nejlepší výsledky");
+    EXPECT_EQ(shown, (QStringList{"Anonym", "0", "Anonym", "0"}));
+    EXPECT_EQ(focused, dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_F(RecordDialogsTest, BestResultsShowWhatWasStoredWhenTheDialogWasBuilt)
+{
+    store_.writeBestTones(GameMode::Game1, 12);
+    store_.writeHolderName(GameMode::Game1, QStringLiteral("Žofie"));
+    store_.writeBestTones(GameMode::Game2, -1);
+    store_.writeHolderName(GameMode::Game2, QString());
+    CBestResultsDlg dialog(store_);
+    store_.writeBestTones(GameMode::Game1, 13);  // too late for this dialog
+
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(bestResultsFields(dialog), (QStringList{"Žofie", "12", "", "-1"}));
+}
+
+TEST_F(RecordDialogsTest, EditsInTheBestResultsAreThrownAway)
+{
+    store_.writeBestTones(GameMode::Game1, 5);
+    store_.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
+    const QByteArray before = settingsContent();
+
+    CBestResultsDlg dialog(store_);
+    const int result = runModal(dialog, [&] {
+        field(dialog, kBestHolderName1Id)->setText(QStringLiteral("Podvodník"));
+        field(dialog, kBestTones1Id)->setText(QStringLiteral(" 999 "));
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetDlgItem(IDOK)), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(settingsContent(), before);
+}
+
+TEST_F(RecordDialogsTest, LettersInAToneFieldKeepTheBestResultsOpenUntilEscape)
+{
+    CBestResultsDlg dialog(store_);
+    MessageBoxAnswerer answerer;
+    bool stayedOpen = false;
+    QString selected;
+    const int result = runModal(dialog, [&] {
+        field(dialog, kBestTones2Id)->setText(QStringLiteral("hodně"));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        stayedOpen = dialog.isVisible();
+        if (dialog.focusWidget() == field(dialog, kBestTones2Id))
+            selected = field(dialog, kBestTones2Id)->selectedText();
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(answerer.count(), 1);
+    EXPECT_EQ(answerer.text(), kEnterIntegerMessage);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(selected, "hodně");
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_F(RecordDialogsTest, NewRecordProposesTheHolderOfThatGamesRecordSelected)
+{
+    store_.writeHolderName(GameMode::Game1, QStringLiteral("První"));
+    store_.writeHolderName(GameMode::Game2, QStringLiteral("Druhá"));
+    for (GameMode mode : {GameMode::Game1, GameMode::Game2}) {
+        SCOPED_TRACE(mode == GameMode::Game1 ? "Game1" : "Game2");
+        CNewRecordDlg dialog(store_, mode);
+        QWidget* focused = nullptr;
+        QString selected;
+        runModal(dialog, [&] {
+            focused = dialog.focusWidget();
+            selected = field(dialog, kNewHolderNameId)->selectedText();
+            dialog.reject();
+        });
+        EXPECT_EQ(dialog.windowTitle(), "Rekord!");
+        EXPECT_EQ(focused, field(dialog, kNewHolderNameId));
+        EXPECT_EQ(selected, mode == GameMode::Game1 ? "První" : "Druhá");
+    }
+}
+
+struct NewRecordCloseCase {
+    const char* name;
+    const char* typed;  // nullptr: the proposal is left as it is
+    std::function<void(CNewRecordDlg&)> close;
+    const char* expectedName;
+};
+
+TEST_F(RecordDialogsTest, NewRecordStoresTheNameHoweverItIsClosed)
+{
+    const auto enter = [](CNewRecordDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); };
+    const NewRecordCloseCase cases[] = {
+        {"typed name and Enter", "Jana Nováková", enter, "Jana Nováková"},
+        {"typed name and OK clicked", "Jan",
+         [](CNewRecordDlg& d) { QTest::mouseClick(qobject_cast<QPushButton*>(d.GetDlgItem(IDOK)), Qt::LeftButton); }, "Jan"},
+        {"emptied field and Enter", "", enter, ""},
+        {"Escape without typing", nullptr, [](CNewRecordDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, "Pepa"},
+        {"typed name and the close box", "Zavřeno", [](CNewRecordDlg& d) { d.windowHandle()->close(); }, "Zavřeno"},
+        {"closed at program exit", "Konec",
+         [](CNewRecordDlg&) { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); }, "Konec"},
+    };
+    for (const NewRecordCloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_.writeHolderName(GameMode::Game2, QStringLiteral("Pepa"));
+        store_.writeHolderName(GameMode::Game1, QStringLiteral("Nezměněn"));
+        CNewRecordDlg dialog(store_, GameMode::Game2);
+        const int result = runModal(dialog, [&] {
+            if (c.typed != nullptr) {
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Backspace);
+                typeText(dialog.focusWidget(), QString::fromUtf8(c.typed));
+            }
+            c.close(dialog);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(store_.readHolderName(GameMode::Game2), QString::fromUtf8(c.expectedName));
+        EXPECT_EQ(store_.readHolderName(GameMode::Game1), "Nezměněn");
+    }
+}
+
+// The new-record dialog, the result written after it, then the table.
+TEST_F(RecordDialogsTest, BestResultsAfterANewRecordShowTheNewResultAndName)
+{
+    store_.writeBestTones(GameMode::Game1, 4);
+    store_.writeHolderName(GameMode::Game1, QStringLiteral("Starý"));
+    {
+        CNewRecordDlg dialog(store_, GameMode::Game2);
+        runModal(dialog, [&] {
+            typeText(dialog.focusWidget(), QStringLiteral("Nový"));
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        });
+    }
+    store_.writeBestTones(GameMode::Game2, 17);
+
+    CBestResultsDlg table(store_);
+    ASSERT_TRUE(table.Create());
+    EXPECT_EQ(bestResultsFields(table), (QStringList{"Starý", "4", "Nový", "17"}));
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "records/RecordStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr GameMode kBothModes[] = {GameMode::Game1, GameMode::Game2};
+
+struct Record {
+    int bestTones;
+    QString holderName;
+};
+
+Record readRecord(const RecordStore& store, GameMode mode)
+{
+    return {store.readBestTones(mode), store.readHolderName(mode)};
+}
+
+void expectRecord(const RecordStore& store, GameMode mode, int bestTones, const QString& holderName)
+{
+    SCOPED_TRACE(mode == GameMode::Game1 ? "Game1" : "Game2");
+    EXPECT_EQ(store.readBestTones(mode), bestTones);
+    EXPECT_EQ(store.readHolderName(mode), holderName);
+}
+
+// Each test has a settings file of its own in a directory that does not
+// exist yet. Qt keeps parsed settings files per path within a process, so
+// reading a copy under a new path is how a later run of the game sees them.
+class RecordStoreTest : public testing::Test {
+protected:
+    QString settingsPath(const QString& name = QStringLiteral("Vindrel.conf")) const
+    {
+        return directory_.filePath(QStringLiteral("Quarnsoft/") + name);
+    }
+
+    void writeRawFile(const QString& path, const QByteArray& content) const
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static QByteArray readRawFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A store reading what the file holds now, as the next run would.
+    RecordStore nextRun(const QString& path)
+    {
+        const QString copy = settingsPath(QStringLiteral("next-run-%1.conf").arg(++copies_));
+        EXPECT_TRUE(QFile::copy(path, copy));
+        return RecordStore(copy);
+    }
+
+    QTemporaryDir directory_;
+    int copies_ = 0;
+};
+
+TEST_F(RecordStoreTest, NothingStoredGivesZeroAndAnonymAndReadingCreatesNothing)
+{
+    RecordStore store(settingsPath());
+    for (GameMode mode : kBothModes)
+        expectRecord(store, mode, 0, QStringLiteral("Anonym"));
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+
+    writeRawFile(settingsPath(QStringLiteral("other.conf")), "[Rekord]\ntonu%201=3\n");
+    RecordStore partial(settingsPath(QStringLiteral("other.conf")));
+    expectRecord(partial, GameMode::Game2, 0, QStringLiteral("Anonym"));
+    EXPECT_EQ(readRawFile(settingsPath(QStringLiteral("other.conf"))), "[Rekord]\ntonu%201=3\n");
+}
+
+TEST_F(RecordStoreTest, ValuesLieUnderTheirNamesInSectionRekord)
+{
+    RecordStore store(settingsPath());
+    store.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
+    store.writeBestTones(GameMode::Game1, 12);
+    store.writeHolderName(GameMode::Game2, QStringLiteral("Jana"));
+    store.writeBestTones(GameMode::Game2, 7);
+
+    QSettings raw(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(raw.childGroups(), QStringList{"Rekord"});
+    raw.beginGroup(QStringLiteral("Rekord"));
+    EXPECT_EQ(raw.value("tonu 1").toInt(), 12);
+    EXPECT_EQ(raw.value("jmeno 1").toString(), "Pepa");
+    EXPECT_EQ(raw.value("tonu 2").toInt(), 7);
+    EXPECT_EQ(raw.value("jmeno 2").toString(), "Jana");
+    // The result is a plain decimal number in the file.
+    EXPECT_TRUE(readRawFile(settingsPath()).contains("\ntonu%201=12\n"));
+}
+
+struct NameCase {
+    const char* name;
+    QString value;
+};
+
+TEST_F(RecordStoreTest, NamesRoundTripUnchanged)
+{
+    const NameCase cases[] = {
+        {"plain", QStringLiteral("Pepa")},
+        {"Czech letters", QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy")},
+        {"empty", QString()},
+        {"blanks around", QStringLiteral("  Pepa  ")},
+        {"INI specials", QStringLiteral("a=b;c#d\\e\"f'g[h]")},
+        {"looks like a list", QStringLiteral("Novák, Pavel")},
+        {"starts like a typed value", QStringLiteral("@Variant(0)")},
+        {"control characters", QStringLiteral("tab\there\nnew\rline\x01\x1f")},
+        {"very long", QString(100000, QChar(u'ř'))},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordStore store(settingsPath());
+        store.writeHolderName(GameMode::Game1, c.value);
+        EXPECT_EQ(store.readHolderName(GameMode::Game1), c.value);
+        EXPECT_EQ(nextRun(settingsPath()).readHolderName(GameMode::Game1), c.value);
+    }
+}
+
+TEST_F(RecordStoreTest, ResultsRoundTripAsSigned32BitIntegers)
+{
+    for (int tones : {0, 1, 1020, -1, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(tones);
+        RecordStore store(settingsPath());
+        store.writeBestTones(GameMode::Game2, tones);
+        EXPECT_EQ(store.readBestTones(GameMode::Game2), tones);
+        EXPECT_EQ(nextRun(settingsPath()).readBestTones(GameMode::Game2), tones);
+    }
+}
+
+TEST_F(RecordStoreTest, TheTwoGamesAreIndependent)
+{
+    RecordStore store(settingsPath());
+    store.writeHolderName(GameMode::Game2, QStringLiteral("Jana"));
+    store.writeBestTones(GameMode::Game2, 9);
+    expectRecord(store, GameMode::Game1, 0, QStringLiteral("Anonym"));
+
+    store.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
+    store.writeBestTones(GameMode::Game1, 4);
+    expectRecord(store, GameMode::Game1, 4, QStringLiteral("Pepa"));
+    expectRecord(store, GameMode::Game2, 9, QStringLiteral("Jana"));
+}
+
+// A byte string literal with its zero bytes.
+template <std::size_t N>
+QByteArray bytes(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+struct FileCase {
+    const char* name;
+    QByteArray content;
+    int tones1;
+    QString name1;
+    int tones2;
+    QString name2;
+};
+
+// Each file is read as the game finds it; then a Game2 result is written and
+// every other value must read as before.
+TEST_F(RecordStoreTest, HandWrittenAndDamagedFilesGiveDefaultsOnlyForSpoiledValues)
+{
+    const QString anonym = QStringLiteral("Anonym");
+    const FileCase cases[] = {
+        {"hand-written plain values", "[Rekord]\ntonu 1=12\njmeno 1=Pepa\ntonu 2 = -3 \njmeno 2=\n", 12, "Pepa", -3, ""},
+        {"quoted number with blanks", "[Rekord]\ntonu%201=\" 13 \"\ntonu%202=+5\n", 13, anonym, 5, anonym},
+        {"not a number", "[Rekord]\ntonu%201=abc\njmeno%201=Pepa\ntonu%202=12abc\njmeno%202=Jana\n", 0, "Pepa", 0, "Jana"},
+        {"beyond 32 bits", "[Rekord]\ntonu%201=2147483648\ntonu%202=-2147483649\njmeno%202=Jana\n", 0, anonym, 0, "Jana"},
+        {"a list where a name belongs", "[Rekord]\njmeno%201=Novák, Pavel\ntonu%201=3\n", 3, anonym, 0, anonym},
+        {"garbage lines among the values",
+         bytes("[Rekord]\njmeno%201=Pepa\n\xff\xfe\x00\x01garbage\ntonu%201=12\n\x80\x81\n"), 12, "Pepa", 0, anonym},
+        {"undecodable bytes in a name", "[Rekord]\njmeno%201=Nov\xe1k\ntonu%201=2\n", 2, QStringLiteral("Nov\uFFFDk"), 0, anonym},
+        {"binary junk only", bytes("\x7f\x45\x4c\x46\x02\x01\x00\x00\xff\xd8\xff\xe0"), 0, anonym, 0, anonym},
+        {"cut inside the last name", "[Rekord]\njmeno%201=Pepa\ntonu%201=12\njmeno%202=\"Ja", 12, "Pepa", 0, "Ja"},
+        {"cut inside the section header", "[Rek", 0, anonym, 0, anonym},
+        {"broken section header", "[Rekord]\njmeno%201=Pepa\n[broken\ntonu%201=12\n", 0, "Pepa", 0, anonym},
+        {"empty file", "", 0, anonym, 0, anonym},
+        {"huge name", "[Rekord]\ntonu%201=1\njmeno%201=" + QByteArray(4 << 20, 'x') + "\n", 1,
+         QString(4 << 20, QChar(u'x')), 0, anonym},
+    };
+    int row = 0;
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = settingsPath(QStringLiteral("damaged-%1.conf").arg(++row));
+        writeRawFile(path, c.content);
+        RecordStore store(path);
+        expectRecord(store, GameMode::Game1, c.tones1, c.name1);
+        expectRecord(store, GameMode::Game2, c.tones2, c.name2);
+
+        store.writeBestTones(GameMode::Game2, 99);
+        RecordStore later = nextRun(path);
+        expectRecord(later, GameMode::Game1, c.tones1, c.name1);
+        expectRecord(later, GameMode::Game2, 99, c.name2);
+    }
+}
+
+TEST_F(RecordStoreTest, SettingsThatCannotBeReadOrWrittenGiveDefaultsAndWritesDoNothing)
+{
+    // Holds even for root: nothing can be created below a regular file, and
+    // a directory cannot be read as a file.
+    writeRawFile(settingsPath(QStringLiteral("plain-file")), "not a directory");
+    QDir().mkpath(settingsPath(QStringLiteral("a-directory.conf")));
+    const QString paths[] = {
+        settingsPath(QStringLiteral("plain-file/Vindrel.conf")),
+        settingsPath(QStringLiteral("a-directory.conf")),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        RecordStore store(path);
+        store.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
+        store.writeBestTones(GameMode::Game1, 5);
+        for (GameMode mode : kBothModes)
+            expectRecord(store, mode, 0, QStringLiteral("Anonym"));
+    }
+    EXPECT_EQ(readRawFile(settingsPath(QStringLiteral("plain-file"))), "not a directory");
+}
+
+TEST_F(RecordStoreTest, AWriteIsVisibleAtOnceOnAnotherThread)
+{
+    RecordStore store(settingsPath());
+    std::thread writer([&] {
+        store.writeHolderName(GameMode::Game1, QStringLiteral("Z vlákna"));
+        store.writeBestTones(GameMode::Game1, 21);
+    });
+    writer.join();
+    expectRecord(store, GameMode::Game1, 21, QStringLiteral("Z vlákna"));
+
+    store.writeBestTones(GameMode::Game2, 8);
+    std::optional<Record> seen;
+    std::thread reader([&] { seen = readRecord(store, GameMode::Game2); });
+    reader.join();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->bestTones, 8);
+}
+
+TEST_F(RecordStoreTest, AnotherInstanceWritingAtTheSameTimeLosesAndCorruptsNothing)
+{
+    constexpr int kWrites = 30;
+    RecordStore store(settingsPath());
+    store.writeBestTones(GameMode::Game1, 0);  // the file and its directory exist
+
+    QProcess other;
+    other.start(QStringLiteral(RECORD_WRITER_PATH), {settingsPath(), QString::number(kWrites)});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(other.waitForReadyRead());
+    ASSERT_EQ(other.readLine().trimmed(), "ready");
+    other.write("go\n");
+    other.waitForBytesWritten();
+    for (int i = 1; i <= kWrites; ++i) {
+        store.writeHolderName(GameMode::Game1, QStringLiteral("První %1").arg(i));
+        store.writeBestTones(GameMode::Game1, i);
+    }
+    ASSERT_TRUE(other.waitForFinished());
+    ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(other.exitCode(), 0);
+
+    RecordStore later = nextRun(settingsPath());
+    expectRecord(later, GameMode::Game1, kWrites, QStringLiteral("První %1").arg(kWrites));
+    expectRecord(later, GameMode::Game2, kWrites, QStringLiteral("Druhý %1").arg(kWrites));
+    QSettings raw(settingsPath(), QSettings::IniFormat);
+    raw.allKeys();
+    EXPECT_EQ(raw.status(), QSettings::NoError);
+}
+
+TEST(RecordStoreLocation, TheUsersOwnSettingsAreQuarnsoftVindrelInTheConfigDirectory)
+{
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Quarnsoft/Vindrel.conf");
+    RecordStore store;
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(store.location().endsWith(QStringLiteral("Software\\Quarnsoft\\Vindrel")));
+#else
+    EXPECT_EQ(store.location(), expected);
+    store.writeBestTones(GameMode::Game1, 3);
+    EXPECT_TRUE(QFile::exists(expected));
+#endif
+}
+
+}  // namespace
