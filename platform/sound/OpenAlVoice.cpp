@@ -1,0 +1,313 @@
+#include "platform/sound/OpenAlVoice.h"
+
+#include "platform/sound/AlsoftConfig.h"
+#include "platform/sound/SampleTime.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = PlaybackTimeline::Clock;
+
+// Lamp changes land within this of their sample; the source is checked as often.
+constexpr std::chrono::milliseconds kPollInterval{1};
+// Long enough to span the pauses inside a playback sequence, short enough to let an idle game sleep.
+constexpr std::chrono::milliseconds kRestBeforePause{300};
+// A queue that ran dry just as a sound was appended is started again, once.
+constexpr int kRestartsPerSound = 1;
+
+// Never paused: OpenAL Soft's drivers for tests and measurements, null (plays nowhere) and wave
+// (writes the output to a file, which a pause spoils).
+constexpr const char* kDevicesNeverPaused[] = {"No Output", "Wave File Writer"};
+
+const char* deviceName(ALCdevice* device)
+{
+    const char* name = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT")
+                           ? alcGetString(device, ALC_ALL_DEVICES_SPECIFIER)
+                           : alcGetString(device, ALC_DEVICE_SPECIFIER);
+    return name ? name : "";
+}
+
+bool mayPause(ALCdevice* device)
+{
+    const char* name = deviceName(device);
+    return std::none_of(std::begin(kDevicesNeverPaused), std::end(kDevicesNeverPaused),
+                        [name](const char* never) { return std::strcmp(name, never) == 0; });
+}
+
+} // namespace
+
+// Makes the voice's context current on the calling thread for one call, so that plays may come
+// from any thread and voices of several players do not get in each other's way.
+class OpenAlVoice::CurrentContext {
+public:
+    explicit CurrentContext(const OpenAlVoice& voice) : mSetThreadContext(voice.mSetThreadContext)
+    {
+        if (mSetThreadContext)
+            mSetThreadContext(voice.mContext);
+    }
+    ~CurrentContext()
+    {
+        if (mSetThreadContext)
+            mSetThreadContext(nullptr);
+    }
+    CurrentContext(const CurrentContext&) = delete;
+    CurrentContext& operator=(const CurrentContext&) = delete;
+
+private:
+    PFNALCSETTHREADCONTEXTPROC mSetThreadContext;
+};
+
+std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause)
+{
+    ALCdevice* device = nullptr;
+    {
+        AlsoftConfig config;
+        device = alcOpenDevice(nullptr);
+    }
+    if (!device)
+        return nullptr;
+    const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    std::unique_ptr<OpenAlVoice> voice(new OpenAlVoice(device, context));
+    if (!voice->setUp(idlePause))
+        return nullptr;
+    return voice;
+}
+
+OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : mDevice(device), mContext(context)
+{
+    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
+        mSetThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+            alcGetProcAddress(device, "alcSetThreadContext"));
+    }
+    if (!mSetThreadContext)
+        alcMakeContextCurrent(context);
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        mPauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        mResumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    }
+}
+
+bool OpenAlVoice::setUp(IdlePause idlePause)
+{
+    {
+        CurrentContext use(*this);
+        alGetError();
+        alGenSources(1, &mSource);
+        alGenBuffers(1, &mGapBuffer);
+        const std::vector<int16_t> silence(kGapSamples, 0);
+        alBufferData(mGapBuffer, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * sizeof(int16_t)),
+                     kSampleRate);
+        if (alGetError() != AL_NO_ERROR)
+            return false;
+    }
+    if (mPauseDevice && mResumeDevice && (idlePause == IdlePause::OnAnyDriver || mayPause(mDevice)))
+        mIdleTimer = std::make_unique<IdleTimer>([this] { pauseIfRested(); });
+    return true;
+}
+
+OpenAlVoice::~OpenAlVoice()
+{
+    mIdleTimer.reset();
+    {
+        CurrentContext use(*this);
+        if (mSource) {
+            alSourceStop(mSource);
+            alDeleteSources(1, &mSource);
+        }
+        for (const auto& [index, sound] : mSounds)
+            alDeleteBuffers(1, &sound.buffer);
+        if (mGapBuffer)
+            alDeleteBuffers(1, &mGapBuffer);
+    }
+    if (!mSetThreadContext)
+        alcMakeContextCurrent(nullptr);
+    alcDestroyContext(mContext);
+    alcCloseDevice(mDevice);
+}
+
+void OpenAlVoice::load(int index, std::span<const int16_t> samples)
+{
+    CurrentContext use(*this);
+    Sound sound;
+    sound.length = int64_t(samples.size());
+    alGenBuffers(1, &sound.buffer);
+    alBufferData(sound.buffer, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size_bytes()), kSampleRate);
+    if (auto old = mSounds.find(index); old != mSounds.end())
+        alDeleteBuffers(1, &old->second.buffer);
+    mSounds[index] = sound;
+}
+
+void OpenAlVoice::enqueue(int index)
+{
+    CurrentContext use(*this);
+    wake();
+    mSoundIndex = index;
+    mRestartsLeft = kRestartsPerSound;
+    if (sourceState() == AL_PLAYING) {
+        reclaimPlayed();
+        appendSound();
+        // The previous silence may have run out between the two calls; the source then stopped
+        // without our buffers.
+        if (sourceState() != AL_PLAYING)
+            restartWithSound();
+    } else {
+        restartWithSound();
+    }
+}
+
+SoundProgress OpenAlVoice::progress(Clock::time_point now)
+{
+    CurrentContext use(*this);
+    checkSoundIsPlaying();
+    SoundProgress progress = mTimeline.progressOf(mSoundStart, mSoundEnd, now);
+    progress.lookAgainAt = std::min(progress.lookAgainAt, now + kPollInterval);
+    return progress;
+}
+
+void OpenAlVoice::checkSoundIsPlaying()
+{
+    if (mRestartsLeft == 0)
+        return;
+    // Offset first: a source seen playing afterwards was playing when the offset was read.
+    ALint offset = 0;
+    alGetSourcei(mSource, AL_SAMPLE_OFFSET, &offset);
+    if (sourceState() == AL_PLAYING) {
+        mFurthestSeen = std::max(mFurthestSeen, mQueueStart + offset);
+        return;
+    }
+    // Stopped before it reached our sound: the queue ran dry just as the sound was appended.
+    if (mFurthestSeen <= mSoundStart && deviceConnected()) {
+        --mRestartsLeft;
+        restartWithSound();
+    }
+}
+
+void OpenAlVoice::stop()
+{
+    CurrentContext use(*this);
+    clearQueue();
+}
+
+void OpenAlVoice::rest()
+{
+    std::lock_guard lock(mRestMutex);
+    mBusy = false;
+    mRestingSince = Clock::now();
+    if (mIdleTimer)
+        mIdleTimer->armAt(mRestingSince + kRestBeforePause);
+}
+
+bool OpenAlVoice::paused() const
+{
+    std::lock_guard lock(mRestMutex);
+    return mPaused;
+}
+
+bool OpenAlVoice::sourcePlaying() const
+{
+    CurrentContext use(*this);
+    return sourceState() == AL_PLAYING;
+}
+
+int OpenAlVoice::mixesPerSecond() const
+{
+    ALCint refresh = 0;
+    alcGetIntegerv(mDevice, ALC_REFRESH, 1, &refresh);
+    return refresh;
+}
+
+void OpenAlVoice::wake()
+{
+    std::lock_guard lock(mRestMutex);
+    mBusy = true;
+    if (mIdleTimer)
+        mIdleTimer->disarm();
+    if (mPaused) {
+        mResumeDevice(mDevice);
+        mPaused = false;
+    }
+}
+
+void OpenAlVoice::pauseIfRested()
+{
+    std::lock_guard lock(mRestMutex);
+    if (mBusy || mPaused || Clock::now() < mRestingSince + kRestBeforePause)
+        return;
+    mPauseDevice(mDevice);
+    mPaused = true;
+}
+
+ALint OpenAlVoice::sourceState() const
+{
+    ALint state = AL_STOPPED;
+    alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+bool OpenAlVoice::deviceConnected() const
+{
+    ALCint connected = ALC_TRUE;
+    if (alcIsExtensionPresent(mDevice, "ALC_EXT_disconnect"))
+        alcGetIntegerv(mDevice, ALC_CONNECTED, 1, &connected);
+    return connected == ALC_TRUE;
+}
+
+void OpenAlVoice::append(ALuint buffer, int64_t length)
+{
+    alSourceQueueBuffers(mSource, 1, &buffer);
+    mQueuedLengths.push_back(length);
+    mStreamEnd += length;
+}
+
+void OpenAlVoice::appendSound()
+{
+    const Sound sound = mSounds[mSoundIndex];
+    mSoundStart = mStreamEnd;
+    mSoundEnd = mSoundStart + sound.length;
+    append(sound.buffer, sound.length);
+    append(mGapBuffer, kGapSamples);
+}
+
+void OpenAlVoice::reclaimPlayed()
+{
+    ALint processed = 0;
+    alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !mQueuedLengths.empty(); --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(mSource, 1, &buffer);
+        mQueueStart += mQueuedLengths.front();
+        mQueuedLengths.pop_front();
+    }
+}
+
+void OpenAlVoice::clearQueue()
+{
+    // A stopped source counts every queued buffer as played and would start again from the first.
+    alSourceStop(mSource);
+    alSourcei(mSource, AL_BUFFER, 0);
+    mQueuedLengths.clear();
+    mQueueStart = 0;
+    mStreamEnd = 0;
+}
+
+void OpenAlVoice::startRun(Clock::time_point now)
+{
+    alSourcePlay(mSource);
+    mTimeline.restart(now);
+    mFurthestSeen = 0;
+}
+
+void OpenAlVoice::restartWithSound()
+{
+    clearQueue();
+    appendSound();
+    startRun(Clock::now());
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/sound/IdleTimer.h"
+#include "platform/sound/PlaybackTimeline.h"
+#include "platform/sound/Voice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+
+// The audio device through OpenAL Soft: one device, one context, one source fed by buffer queueing.
+// Each sound is queued with a buffer of silence behind it, so sounds that follow one another at once
+// are separated by exactly that silence, whatever the mixer's period. A sound's progress is timed on
+// the steady clock from the moment the source was started; if the device fails, sounds keep that time
+// silently. The device is paused when it has rested for a while, so an idle game causes no audio
+// wake-ups, and resumed by the next sound.
+class OpenAlVoice final : public Voice {
+public:
+    enum class IdlePause {
+        ExceptOnSilentDrivers,  // not on OpenAL Soft's null and file drivers
+        OnAnyDriver,            // lets tests on the null driver exercise the pause
+    };
+
+    // Opens the default device (ALSOFT_DRIVERS chooses the backend); nothing when none can be opened.
+    // May take a while with some sound servers.
+    static std::unique_ptr<OpenAlVoice> open(IdlePause idlePause = IdlePause::ExceptOnSilentDrivers);
+    ~OpenAlVoice() override;
+
+    bool hasDevice() const override { return true; }
+    void load(int index, std::span<const int16_t> samples) override;
+    void enqueue(int index) override;
+    SoundProgress progress(std::chrono::steady_clock::time_point now) override;
+    void stop() override;
+    void rest() override;
+
+    // Whether the device goes to sleep after a rest.
+    bool pausesWhenIdle() const { return mIdleTimer != nullptr; }
+    bool paused() const;
+    // Whether the source still has queued samples to mix.
+    bool sourcePlaying() const;
+    // How often the mixer runs: the sample rate over the period.
+    int mixesPerSecond() const;
+
+private:
+    class CurrentContext;
+    struct Sound {
+        ALuint buffer = 0;
+        int64_t length = 0;
+    };
+
+    OpenAlVoice(ALCdevice* device, ALCcontext* context);
+    bool setUp(IdlePause idlePause);
+    void wake();
+    void pauseIfRested();
+    void checkSoundIsPlaying();
+    ALint sourceState() const;
+    bool deviceConnected() const;
+    void append(ALuint buffer, int64_t length);
+    void appendSound();
+    void reclaimPlayed();
+    void clearQueue();
+    void startRun(PlaybackTimeline::Clock::time_point now);
+    void restartWithSound();
+
+    ALCdevice* mDevice;
+    ALCcontext* mContext;
+    PFNALCSETTHREADCONTEXTPROC mSetThreadContext = nullptr;
+    LPALCDEVICEPAUSESOFT mPauseDevice = nullptr;
+    LPALCDEVICERESUMESOFT mResumeDevice = nullptr;
+    ALuint mSource = 0;
+    ALuint mGapBuffer = 0;
+    std::map<int, Sound> mSounds;
+
+    // The lengths of the buffers in the source's queue. Stream positions count samples from the
+    // start of the run; mQueueStart is the position of the queue's first buffer.
+    std::deque<int64_t> mQueuedLengths;
+    int64_t mQueueStart = 0;
+    int64_t mStreamEnd = 0;
+    // Started with the source; lamp changes follow it rather than the mixer's coarse offset.
+    PlaybackTimeline mTimeline;
+
+    // The sound last enqueued.
+    int mSoundIndex = 0;
+    int64_t mSoundStart = 0;
+    int64_t mSoundEnd = 0;
+    int64_t mFurthestSeen = 0;
+    int mRestartsLeft = 0;
+
+    mutable std::mutex mRestMutex;
+    bool mBusy = false;
+    bool mPaused = false;
+    PlaybackTimeline::Clock::time_point mRestingSince;
+    std::unique_ptr<IdleTimer> mIdleTimer;
+};

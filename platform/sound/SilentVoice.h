@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/sound/PlaybackTimeline.h"
+#include "platform/sound/Voice.h"
+
+#include <map>
+
+// Plays nothing, on the steady clock: each sound takes exactly its length, and a sound that follows
+// straight on the previous one waits for the same gap as on the device.
+class SilentVoice final : public Voice {
+public:
+    bool hasDevice() const override { return false; }
+    void load(int index, std::span<const int16_t> samples) override;
+    void enqueue(int index) override;
+    SoundProgress progress(std::chrono::steady_clock::time_point now) override;
+    void stop() override;
+    void rest() override {}
+
+private:
+    std::map<int, int64_t> mLengths;
+    PlaybackTimeline mTimeline;
+    int64_t mStreamEnd = 0;
+    int64_t mSoundStart = 0;
+    int64_t mSoundEnd = 0;
+};

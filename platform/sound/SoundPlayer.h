@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/sound/SampleTime.h"
+#include "platform/sound/WaveFile.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+class Voice;
+
+// The game's five sounds. Beep1 is the sound of tone 0 ... Beep4 of tone 3.
+enum class SoundId { Beep1, Beep2, Beep3, Beep4, Buzzer };
+inline constexpr int kSoundCount = 5;
+
+enum class SoundOutput {
+    Device,  // the default audio device, or silence when none can be opened
+    Silent,  // never opens a device
+};
+
+// Plays the game's sounds synchronously. One play at a time: a play returns when its sound has been
+// played to the end. Two plays in a row are separated by a constant gap of silence (kGapBetweenSounds,
+// 20 ms) that belongs to the play before, so that a repeated tone is heard, and seen, twice.
+// Without a device every play is silent and takes exactly as long as with one.
+class SoundPlayer {
+public:
+    // Opens the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend) on the calling thread,
+    // which may take a moment with some sound servers. Never throws for a missing device. Sets the
+    // process environment for a moment (see AlsoftConfig), so construct it before other threads read it.
+    explicit SoundPlayer(SoundOutput output = SoundOutput::Device);
+    // Precondition: no play is running on another thread.
+    ~SoundPlayer();
+
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // Registers a sound; call it before the sound is first played. A missing or damaged sound
+    // (nothing) plays as silence lasting `fallbackDuration`. A sound never loaded plays nothing and
+    // returns at once.
+    void load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration);
+    bool hasDevice() const;
+
+    // Plays one sound to its end on the calling thread, from any thread; concurrent plays wait for
+    // each other. Calls onStart when the sound's first sample starts to play (after what is left of
+    // the gap behind the previous sound) and onEnd when its last sample has been played, both on the
+    // calling thread, and returns right after onEnd, leaving the gap to play on.
+    // A stop request ends the sound at once; onEnd is still called if onStart was, so a lamp lit in
+    // onStart is always darkened in onEnd. A play requested to stop before it starts does nothing.
+    // The callbacks must not call play.
+    void play(SoundId id, std::stop_token stop = {}, std::function<void()> onStart = {},
+              std::function<void()> onEnd = {});
+
+private:
+    std::mutex mMutex;
+    std::unique_ptr<Voice> mVoice;
+    bool mLoaded[kSoundCount] = {};
+};

@@ -1,0 +1,39 @@
+#include "platform/sound/SoundPlayer.h"
+
+#include "platform/sound/SampleTime.h"
+#include "tests/sound/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Registered with CTest under a driver list that names no driver, so no device can be opened.
+constexpr const char* kNoSuchDriver = "vindrel-no-such-driver";
+
+TEST(MissingDevice, PlaysSilentlyForTheSoundsLength)
+{
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (!drivers || std::string(drivers) != kNoSuchDriver)
+        GTEST_SKIP() << "needs ALSOFT_DRIVERS=" << kNoSuchDriver;
+
+    SoundPlayer player;
+    EXPECT_FALSE(player.hasDevice());
+    const PcmSound tone = testsound::squareTone(8812);
+    player.load(SoundId::Beep1, tone, std::chrono::milliseconds(200));
+    int starts = 0;
+    int ends = 0;
+    const auto called = Clock::now();
+    player.play(SoundId::Beep1, {}, [&] { ++starts; }, [&] { ++ends; });
+    const auto took = Clock::now() - called;
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GE(took, tone.duration());
+    EXPECT_LT(took, tone.duration() + std::chrono::milliseconds(150));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "platform/sound/AlsoftConfig.h"
+#include "platform/sound/OpenAlVoice.h"
+#include "platform/sound/SampleTime.h"
+#include "tests/sound/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kGenerousWait = std::chrono::seconds(5);
+
+// Waits, looking now and then, until `condition` holds; false if it never did.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    const auto giveUpAt = Clock::now() + kGenerousWait;
+    while (!condition()) {
+        if (Clock::now() > giveUpAt)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void playToEnd(Voice& voice, int index)
+{
+    voice.enqueue(index);
+    for (SoundProgress progress = voice.progress(Clock::now()); progress.phase != SoundPhase::Finished;
+         progress = voice.progress(Clock::now()))
+        std::this_thread::sleep_until(progress.lookAgainAt);
+}
+
+std::optional<std::string> variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// Restores ALSOFT_CONF as it was when the test began.
+class AlsoftConfTest : public testing::Test {
+protected:
+    ~AlsoftConfTest() override
+    {
+        if (mSaved)
+            setenv("ALSOFT_CONF", mSaved->c_str(), 1);
+        else
+            unsetenv("ALSOFT_CONF");
+    }
+
+private:
+    std::optional<std::string> mSaved = variable("ALSOFT_CONF");
+};
+
+TEST_F(AlsoftConfTest, PointsOpenAlAtThePeriodForItsLifetimeOnly)
+{
+    unsetenv("ALSOFT_CONF");
+    std::string file;
+    {
+        AlsoftConfig config;
+        file = variable("ALSOFT_CONF").value_or("");
+        ASSERT_FALSE(file.empty());
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("period_size = 512\n"), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find("periods = 3\n"), std::string::npos) << text.str();
+    }
+    EXPECT_FALSE(variable("ALSOFT_CONF").has_value());
+    EXPECT_FALSE(std::ifstream(file).good()) << file << " is left behind";
+}
+
+TEST_F(AlsoftConfTest, LeavesTheUsersOwnFileAlone)
+{
+    setenv("ALSOFT_CONF", "/users/own.conf", 1);
+    {
+        AlsoftConfig config;
+        EXPECT_EQ(variable("ALSOFT_CONF"), "/users/own.conf");
+    }
+    EXPECT_EQ(variable("ALSOFT_CONF"), "/users/own.conf");
+}
+
+TEST(OpenAlVoice, MixesInPeriodsOf512SamplesAndNeverPausesTheNullDriver)
+{
+    const auto voice = OpenAlVoice::open();
+    ASSERT_NE(voice, nullptr) << "the tests run with ALSOFT_DRIVERS=null";
+    EXPECT_EQ(voice->mixesPerSecond(), kSampleRate / AlsoftConfig::kPeriodSamples);
+    EXPECT_FALSE(voice->pausesWhenIdle());
+}
+
+TEST(OpenAlVoice, PausesTheDeviceAfterARestAndResumesItForTheNextSound)
+{
+    const auto voice = OpenAlVoice::open(OpenAlVoice::IdlePause::OnAnyDriver);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(voice->pausesWhenIdle());
+    voice->load(0, testsound::squareTone(2205).samples);
+
+    playToEnd(*voice, 0);
+    voice->rest();
+    ASSERT_TRUE(eventually([&] { return voice->paused(); }));
+
+    playToEnd(*voice, 0);
+    EXPECT_FALSE(voice->paused());
+    voice->rest();
+    EXPECT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "a paused mixer never plays the queue out";
+}
+
+} // namespace

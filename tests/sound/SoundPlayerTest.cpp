@@ -1,0 +1,165 @@
+#include "platform/sound/SoundPlayer.h"
+
+#include "platform/sound/SampleTime.h"
+#include "tests/sound/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Timing bounds are generous: they catch a play that returns early or hangs, not a slow machine.
+constexpr milliseconds kPromptly{150};
+constexpr size_t kToneSamples = 8812;     // 0.2 s, as the first tone
+constexpr size_t kBuzzerSamples = 105690; // 2.4 s
+constexpr auto kFallback = milliseconds(150);
+
+struct TimedPlay {
+    Clock::time_point called;
+    Clock::time_point started;
+    Clock::time_point ended;
+    Clock::time_point returned;
+    int starts = 0;
+    int ends = 0;
+    bool endedBeforeStart = false;
+};
+
+TimedPlay timedPlay(SoundPlayer& player, SoundId id, std::stop_token stop = {})
+{
+    TimedPlay play;
+    play.called = Clock::now();
+    player.play(
+        id, stop,
+        [&] {
+            ++play.starts;
+            play.started = Clock::now();
+        },
+        [&] {
+            ++play.ends;
+            play.ended = Clock::now();
+            play.endedBeforeStart = play.starts == 0;
+        });
+    play.returned = Clock::now();
+    return play;
+}
+
+std::chrono::nanoseconds lengthOf(size_t samples)
+{
+    return samplesToDuration(int64_t(samples));
+}
+
+class SoundPlayerTest : public testing::TestWithParam<SoundOutput> {
+protected:
+    SoundPlayerTest() : player(GetParam())
+    {
+        player.load(SoundId::Beep1, testsound::squareTone(kToneSamples), kFallback);
+        player.load(SoundId::Beep2, std::nullopt, kFallback);
+        player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+    }
+
+    SoundPlayer player;
+};
+
+TEST_P(SoundPlayerTest, OpensTheNullDriverWhenAskedForTheDevice)
+{
+    // The tests run with ALSOFT_DRIVERS=null: a real device that plays nowhere.
+    EXPECT_EQ(player.hasDevice(), GetParam() == SoundOutput::Device);
+}
+
+struct LengthCase {
+    const char* name;
+    SoundId id;
+    std::chrono::nanoseconds length;
+};
+
+TEST_P(SoundPlayerTest, APlayLastsItsSoundAndReturnsPromptlyAfterIt)
+{
+    const LengthCase cases[] = {
+        {"a loaded tone", SoundId::Beep1, lengthOf(kToneSamples)},
+        {"a missing sound, silent for its fallback", SoundId::Beep2, kFallback},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimedPlay play = timedPlay(player, c.id);
+        EXPECT_EQ(play.starts, 1);
+        EXPECT_EQ(play.ends, 1);
+        EXPECT_FALSE(play.endedBeforeStart);
+        EXPECT_GE(play.returned - play.called, c.length);
+        EXPECT_LT(play.returned - play.called, c.length + kGapBetweenSounds + kPromptly);
+        EXPECT_GE(play.ended - play.called, c.length) << "the lamp is not darkened before the sound's end";
+        EXPECT_LE(play.started, play.ended);
+        EXPECT_LE(play.ended, play.returned);
+    }
+}
+
+// Measured from start to start: a late wake-up for the first onEnd shortens the dark moment but not the pace.
+TEST_P(SoundPlayerTest, TwoEqualSoundsInARowAreOneShortGapApart)
+{
+    const TimedPlay first = timedPlay(player, SoundId::Beep1);
+    const TimedPlay second = timedPlay(player, SoundId::Beep1);
+    EXPECT_GE(second.started - first.started, lengthOf(kToneSamples) + milliseconds(15));
+    EXPECT_LT(first.ended, second.started) << "the lamp goes dark between the two";
+    EXPECT_LT(second.started - first.ended, kGapBetweenSounds + milliseconds(50));
+}
+
+TEST_P(SoundPlayerTest, AStopRequestEndsThePlayAtOnceAndTheNextPlayIsWhole)
+{
+    std::stop_source stop;
+    Clock::time_point requested;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(milliseconds(100));
+        requested = Clock::now();
+        stop.request_stop();
+    });
+    const TimedPlay stopped = timedPlay(player, SoundId::Buzzer, stop.get_token());
+    stopper.join();
+    EXPECT_LT(stopped.returned - requested, kPromptly);
+    EXPECT_EQ(stopped.starts, 1);
+    EXPECT_EQ(stopped.ends, 1) << "a lamp lit at the start is darkened";
+
+    const TimedPlay next = timedPlay(player, SoundId::Beep1);
+    EXPECT_GE(next.returned - next.called, lengthOf(kToneSamples));
+    EXPECT_LT(next.returned - next.called, lengthOf(kToneSamples) + kPromptly);
+}
+
+TEST_P(SoundPlayerTest, APlayStoppedBeforeItBeginsDoesNothing)
+{
+    std::stop_source stop;
+    stop.request_stop();
+    const TimedPlay play = timedPlay(player, SoundId::Buzzer, stop.get_token());
+    EXPECT_EQ(play.starts, 0);
+    EXPECT_EQ(play.ends, 0);
+    EXPECT_LT(play.returned - play.called, kPromptly);
+}
+
+TEST_P(SoundPlayerTest, ASoundNeverLoadedPlaysNothing)
+{
+    const TimedPlay play = timedPlay(player, SoundId::Beep4);
+    EXPECT_EQ(play.starts, 0);
+    EXPECT_EQ(play.ends, 0);
+    EXPECT_LT(play.returned - play.called, kPromptly);
+}
+
+TEST_P(SoundPlayerTest, PlaysFromTwoThreadsTakeTurns)
+{
+    TimedPlay onWorker;
+    std::jthread worker([&] { onWorker = timedPlay(player, SoundId::Beep1); });
+    const TimedPlay onCaller = timedPlay(player, SoundId::Beep1);
+    worker.join();
+    const TimedPlay& first = onWorker.started < onCaller.started ? onWorker : onCaller;
+    const TimedPlay& second = onWorker.started < onCaller.started ? onCaller : onWorker;
+    EXPECT_LT(first.ended, second.started);
+    EXPECT_EQ(first.starts + second.starts, 2);
+    EXPECT_EQ(first.ends + second.ends, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoundPlayerTest, testing::Values(SoundOutput::Device, SoundOutput::Silent),
+                         [](const testing::TestParamInfo<SoundOutput>& info) {
+                             return info.param == SoundOutput::Device ? "NullDriver" : "Silent";
+                         });
+
+} // namespace

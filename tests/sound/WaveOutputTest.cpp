@@ -1,0 +1,110 @@
+#include "platform/sound/SoundPlayer.h"
+
+#include "platform/sound/AlsoftConfig.h"
+#include "platform/sound/SampleTime.h"
+#include "tests/sound/TestSounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Registered with CTest under ALSOFT_DRIVERS=wave: OpenAL Soft mixes at real-time pace into a file,
+// which shows what a listener would hear, sample by sample.
+constexpr const char* kWaveDriver = "wave";
+constexpr float kSilence = 1.0f / 65536;
+constexpr int64_t kTolerance = kSampleRate / 1000;  // 1 ms
+
+// The float samples of the "data" chunk of the driver's mono float output file.
+std::vector<float> readOutput(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (std::string(&bytes[at], 4) == "data") {
+            std::vector<float> samples(std::min<size_t>(size, bytes.size() - at - 8) / sizeof(float));
+            std::memcpy(samples.data(), &bytes[at + 8], samples.size() * sizeof(float));
+            return samples;
+        }
+        at += 8 + size + size % 2;
+    }
+    return {};
+}
+
+struct SoundingRun {
+    int64_t start;
+    int64_t length;
+};
+
+// The stretches of sound in the output, with the silences between them.
+std::vector<SoundingRun> soundingRuns(const std::vector<float>& samples)
+{
+    std::vector<SoundingRun> runs;
+    for (int64_t i = 0; i < int64_t(samples.size()); ++i) {
+        if (std::fabs(samples[size_t(i)]) <= kSilence)
+            continue;
+        if (runs.empty() || runs.back().start + runs.back().length != i)
+            runs.push_back({i, 0});
+        ++runs.back().length;
+    }
+    return runs;
+}
+
+TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
+{
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (!drivers || std::string(drivers) != kWaveDriver)
+        GTEST_SKIP() << "needs ALSOFT_DRIVERS=" << kWaveDriver;
+
+    const auto directory = std::filesystem::temp_directory_path() / ("vindrel-wave-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const auto output = directory / "out.wav";
+    const auto config = directory / "alsoft.conf";
+    std::ofstream(config) << "[general]\nfrequency = 44100\nperiod_size = " << AlsoftConfig::kPeriodSamples
+                          << "\nperiods = " << AlsoftConfig::kPeriods
+                          << "\nchannels = mono\nsample-type = float32\n[wave]\nfile = " << output.string() << "\n";
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+
+    const size_t toneSamples = 8812;
+    const size_t otherToneSamples = 4410;
+    {
+        SoundPlayer player;
+        ASSERT_TRUE(player.hasDevice());
+        player.load(SoundId::Beep1, testsound::squareTone(toneSamples), std::chrono::milliseconds(200));
+        player.load(SoundId::Beep2, testsound::squareTone(otherToneSamples), std::chrono::milliseconds(100));
+        // A silent sound at the end keeps the device open until the driver has written the tones before:
+        // it mixes a period after its time.
+        player.load(SoundId::Beep3, std::nullopt, std::chrono::milliseconds(100));
+        player.play(SoundId::Beep1);
+        player.play(SoundId::Beep1);
+        // Lets the source run dry, so that the next sound starts it afresh.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        player.play(SoundId::Beep2);
+        player.play(SoundId::Beep3);
+    }
+    const std::vector<SoundingRun> runs = soundingRuns(readOutput(output));
+    std::filesystem::remove_all(directory);
+
+    ASSERT_EQ(runs.size(), 3u) << "each sound once, none played again from an old queue";
+    EXPECT_EQ(runs[0].length, int64_t(toneSamples));
+    EXPECT_EQ(runs[1].length, int64_t(toneSamples));
+    EXPECT_EQ(runs[2].length, int64_t(otherToneSamples));
+    const int64_t gap = runs[1].start - (runs[0].start + runs[0].length);
+    RecordProperty("gapSamples", std::to_string(gap));
+    EXPECT_NEAR(double(gap), double(kGapSamples), double(kTolerance));
+}
+
+} // namespace
