@@ -1,7 +1,6 @@
 #include "CGameApp.h"
 
 #include "CMainFrame.h"
-#include "StartupAssets.h"
 #include "app/about/CAboutDlg.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"
@@ -28,11 +27,11 @@ CGameApp::~CGameApp()
     mainFrame_.reset();
 }
 
-void CGameApp::InitInstance()
+void CGameApp::InitInstance(const AssetPaths& assets)
 {
-    QStringList problems;
-    loadSounds(*sound_, problems);
-    BoardPictures pictures = loadBoardPictures(problems);
+    QStringList& problems = startupProblems_;
+    loadSounds(*sound_, assets, problems);
+    BoardPictures pictures = loadBoardPictures(assets, problems);
     for (const QString& problem : problems)
         std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
 

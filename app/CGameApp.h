@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StartupAssets.h"
 #include "engine/RandomGenerator.h"
 
 #include <QObject>
@@ -20,9 +21,10 @@ public:
 
     // Opens the main window and schedules the start-up invitation. Problems
     // with the program's own pictures and sounds go to standard error.
-    void InitInstance();
+    void InitInstance(const AssetPaths& assets = AssetPaths::compiledIn());
 
     CMainFrame* mainFrame() const { return mainFrame_.get(); }
+    const QStringList& startupProblems() const { return startupProblems_; }
     RecordStore& records() { return *records_; }
 
 public slots:
@@ -33,4 +35,5 @@ private:
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<RecordStore> records_;
     std::unique_ptr<CMainFrame> mainFrame_;
+    QStringList startupProblems_;
 };

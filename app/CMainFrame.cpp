@@ -109,6 +109,11 @@ void CMainFrame::initWindow(BoardPictures pictures)
 
 void CMainFrame::keyPressEvent(QKeyEvent* event)
 {
+    // F10 opens the menu bar, as desktop programs do; it is not a tone key.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        menuBar()->setActiveAction(menuBar()->actions().constFirst());
+        return;
+    }
     // Characters, not keys: Shift and Caps Lock change what arrives.
     for (const char32_t character : event->text().toUcs4())
         game_.onChar(character);

@@ -43,22 +43,28 @@ std::optional<PcmSound> loadSound(const QString& path, QStringList& problems)
 
 }  // namespace
 
-BoardPictures loadBoardPictures(QStringList& problems)
+AssetPaths AssetPaths::compiledIn()
+{
+    AssetPaths paths{assets::kBoardBitmap, assets::kLitLampBitmap, assets::kLampMaskBitmap,
+                     assets::kScratchBitmap, {}, assets::kBuzzerWave};
+    for (Tone tone = 0; tone < kToneCount; ++tone)
+        paths.tones[tone] = waveResourcePath(tone);
+    return paths;
+}
+
+BoardPictures loadBoardPictures(const AssetPaths& paths, QStringList& problems)
 {
     BoardPictures pictures;
-    pictures.board = loadPicture(assets::kBoardBitmap, problems);
-    pictures.litLamp = loadPicture(assets::kLitLampBitmap, problems);
-    pictures.lampMask = loadPicture(assets::kLampMaskBitmap, problems);
-    pictures.scratch = loadPicture(assets::kScratchBitmap, problems);
+    pictures.board = loadPicture(paths.board, problems);
+    pictures.litLamp = loadPicture(paths.litLamp, problems);
+    pictures.lampMask = loadPicture(paths.lampMask, problems);
+    pictures.scratch = loadPicture(paths.scratch, problems);
     return pictures;
 }
 
-void loadSounds(SoundPlayer& sound, QStringList& problems)
+void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems)
 {
-    for (Tone tone = 0; tone < kToneCount; ++tone) {
-        sound.load(static_cast<SoundId>(tone), loadSound(waveResourcePath(tone), problems),
-                   kNominalToneLength);
-    }
-    sound.load(SoundId::Buzzer, loadSound(assets::kBuzzerWave, problems),
-               kNominalBuzzerLength);
+    for (Tone tone = 0; tone < kToneCount; ++tone)
+        sound.load(static_cast<SoundId>(tone), loadSound(paths.tones[tone], problems), kNominalToneLength);
+    sound.load(SoundId::Buzzer, loadSound(paths.buzzer, problems), kNominalBuzzerLength);
 }
