@@ -1,0 +1,91 @@
+#include "BenchTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kHeadings[] = {"figure", "median", "worst", "nominal/goal", "runs"};
+constexpr int kColumns = 5;
+const std::string kNotMeasured = "n/a";
+
+// Column widths count characters, not bytes: the goals use "≤", "±" and "×".
+size_t displayWidth(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string padded(const std::string& text, size_t width)
+{
+    return text + std::string(width - std::min(width, displayWidth(text)), ' ');
+}
+
+}  // namespace
+
+std::optional<Summary> summarize(std::vector<double> values, WorstIs worstIs, double nominal)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    Summary summary;
+    summary.runs = int(values.size());
+    const size_t middle = values.size() / 2;
+    summary.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    switch (worstIs) {
+    case WorstIs::Highest: summary.worst = values.back(); break;
+    case WorstIs::Lowest: summary.worst = values.front(); break;
+    case WorstIs::FarthestFromNominal:
+        summary.worst = std::abs(values.front() - nominal) > std::abs(values.back() - nominal) ? values.front()
+                                                                                               : values.back();
+        break;
+    }
+    return summary;
+}
+
+std::string formatValue(double value, int decimals, const std::string& unit)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return unit.empty() ? std::string(text) : std::string(text) + " " + unit;
+}
+
+TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals,
+                    const std::string& unit, std::string goal)
+{
+    if (!summary)
+        return {std::move(figure), kNotMeasured, kNotMeasured, std::move(goal), "0"};
+    return {std::move(figure), formatValue(summary->median, decimals, unit),
+            formatValue(summary->worst, decimals, unit), std::move(goal), std::to_string(summary->runs)};
+}
+
+void BenchReport::print(std::FILE* out) const
+{
+    size_t widths[kColumns];
+    for (int column = 0; column < kColumns; ++column)
+        widths[column] = displayWidth(kHeadings[column]);
+    auto cells = [](const TableRow& row) {
+        return std::vector<const std::string*>{&row.figure, &row.median, &row.worst, &row.goal, &row.runs};
+    };
+    for (const TableRow& row : rows_) {
+        const auto rowCells = cells(row);
+        for (int column = 0; column < kColumns; ++column)
+            widths[column] = std::max(widths[column], displayWidth(*rowCells[size_t(column)]));
+    }
+
+    auto printLine = [&](const std::vector<std::string>& texts) {
+        std::string line = "|";
+        for (int column = 0; column < kColumns; ++column)
+            line += " " + padded(texts[size_t(column)], widths[column]) + " |";
+        std::fprintf(out, "%s\n", line.c_str());
+    };
+    printLine({kHeadings[0], kHeadings[1], kHeadings[2], kHeadings[3], kHeadings[4]});
+    std::vector<std::string> rule;
+    for (const size_t width : widths)
+        rule.push_back(std::string(width, '-'));
+    printLine(rule);
+    for (const TableRow& row : rows_)
+        printLine({row.figure, row.median, row.worst, row.goal, row.runs});
+    std::fprintf(out, "\n");
+    for (const std::string& note : notes_)
+        std::fprintf(out, "%s\n", note.c_str());
+}

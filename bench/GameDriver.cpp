@@ -1,0 +1,98 @@
+#include "GameDriver.h"
+
+#include "EventLoopWait.h"
+#include "GameAccess.h"
+
+#include "app/CGameApp.h"
+#include "app/CMainFrame.h"
+#include "engine/KeyMap.h"
+
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kInvitationStartTimeout = 3s;
+constexpr auto kShortSequenceTimeout = 10s;
+// A hundred tones take some 23 s.
+constexpr auto kLongSequenceTimeout = 60s;
+
+}  // namespace
+
+char keyForTone(int tone)
+{
+    for (const ToneKey& key : kToneKeys) {
+        if (key.tone == tone)
+            return char(key.character);
+    }
+    return '\0';
+}
+
+GameDriver::GameDriver() : app_(std::make_unique<CGameApp>())
+{
+    app_->InitInstance();
+    view_ = std::make_unique<PlayerView>(frame());
+}
+
+GameDriver::~GameDriver()
+{
+    view_.reset();
+    app_.reset();
+}
+
+CMainFrame& GameDriver::frame()
+{
+    return *app_->mainFrame();
+}
+
+Game& GameDriver::game()
+{
+    return frame().game();
+}
+
+std::optional<BenchClock::time_point> GameDriver::waitForBusy(bool wanted, std::chrono::milliseconds timeout)
+{
+    std::optional<BenchClock::time_point> seenAt;
+    runUntil(
+        [&] {
+            if (game().busy() != wanted)
+                return false;
+            seenAt = BenchClock::now();
+            return true;
+        },
+        timeout);
+    return seenAt;
+}
+
+bool GameDriver::startGame1(std::string* problem)
+{
+    if (!waitForBusy(true, kInvitationStartTimeout) || !waitForBusy(false, kShortSequenceTimeout)) {
+        *problem = "the start-up invitation did not play";
+        return false;
+    }
+    // Outside a game the key of tone 0 means New 1.
+    view_->postKey(keyForTone(0));
+    const bool started = runUntil([&] { return game().inGame(); }, kShortSequenceTimeout);
+    if (!started || !waitForBusy(false, kShortSequenceTimeout)) {
+        *problem = "New 1 did not start a game";
+        return false;
+    }
+    return true;
+}
+
+std::optional<GameDriver::Replay> GameDriver::replayMelody(int length, std::string* problem)
+{
+    GameTestAccess::jumpTo(game(), length, 0);
+    view_->clear();
+    Replay replay;
+    replay.requestedAt = BenchClock::now();
+    game().last();
+    const bool ended = runUntil([&] { return !game().busy() && view_->darkeningsSeen() >= length; },
+                                kLongSequenceTimeout);
+    if (!ended) {
+        *problem = "a replay of " + std::to_string(length) + " tones did not end in time";
+        return std::nullopt;
+    }
+    replay.lamps = view_->lampChanges();
+    return replay;
+}

@@ -1,0 +1,247 @@
+#include "RealBinaryBench.h"
+
+#include "BenchClock.h"
+#include "ChildProcess.h"
+#include "GameDriver.h"
+#include "ProcStats.h"
+#include "XDisplay.h"
+
+#include "engine/GameTypes.h"
+
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kWindowTimeout = 15s;
+constexpr auto kThreadPollInterval = 2ms;
+constexpr auto kInvitationTimeout = 5s;
+constexpr auto kReplayTimeout = 10s;
+// The time limit (3 s) and a tick to spare.
+constexpr auto kGameOverStartTimeout = 6s;
+constexpr auto kGameOverTimeout = 20s;
+constexpr auto kStopTimeout = 3s;
+// Idle from a moment after the game over, for eight one-second windows; the
+// invitation comes 9 s after the game over and stays out of it.
+constexpr auto kIdleSettling = 500ms;
+constexpr auto kIdleWindow = 1s;
+constexpr double kKilobytesPerMegabyte = 1024.0;
+constexpr double kTimeLimitMs = std::chrono::duration<double, std::milli>(kTickPeriod * kTimeLimitTicks).count();
+
+// The game's playback sequences run on short-lived worker threads: seen from
+// outside, a sequence starts when a new thread appears and ends when it goes.
+class WorkerWatch {
+public:
+    explicit WorkerWatch(pid_t pid) : pid_(pid), known_(threadIds(pid)) {}
+
+    struct Seen {
+        int tid;
+        BenchClock::time_point at;
+    };
+
+    std::optional<Seen> waitForNewThread(std::chrono::milliseconds timeout)
+    {
+        const BenchClock::time_point deadline = BenchClock::now() + timeout;
+        while (BenchClock::now() < deadline) {
+            const std::set<int> now = threadIds(pid_);
+            const BenchClock::time_point at = BenchClock::now();
+            for (const int tid : now) {
+                if (known_.insert(tid).second)
+                    return Seen{tid, at};
+            }
+            std::this_thread::sleep_for(kThreadPollInterval);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<BenchClock::time_point> waitForEnd(int tid, std::chrono::milliseconds timeout)
+    {
+        const BenchClock::time_point deadline = BenchClock::now() + timeout;
+        while (BenchClock::now() < deadline) {
+            if (!threadIds(pid_).count(tid))
+                return BenchClock::now();
+            std::this_thread::sleep_for(kThreadPollInterval);
+        }
+        return std::nullopt;
+    }
+
+    // A sequence from start to end: the time it ended. Threads that start and
+    // stay (the toolkit's own) are not mistaken for it.
+    std::optional<BenchClock::time_point> waitForSequence(std::chrono::milliseconds timeout)
+    {
+        const BenchClock::time_point deadline = BenchClock::now() + timeout;
+        std::set<int> started;
+        while (BenchClock::now() < deadline) {
+            const std::set<int> now = threadIds(pid_);
+            const BenchClock::time_point at = BenchClock::now();
+            for (const int tid : started) {
+                if (!now.count(tid))
+                    return at;
+            }
+            for (const int tid : now) {
+                if (known_.insert(tid).second)
+                    started.insert(tid);
+            }
+            std::this_thread::sleep_for(kThreadPollInterval);
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t pid_;
+    std::set<int> known_;
+};
+
+struct UseTotals {
+    uint64_t cpuNanoseconds = 0;
+    uint64_t contextSwitches = 0;
+};
+
+// What each thread used between two samples; threads that started meanwhile count from zero.
+std::map<int, UseTotals> useBetween(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
+{
+    std::map<int, UseTotals> used;
+    for (const auto& [tid, end] : after) {
+        const auto start = before.find(tid);
+        const ThreadUse zero;
+        const ThreadUse& from = start == before.end() ? zero : start->second;
+        used[tid] = {end.cpuNanoseconds - from.cpuNanoseconds, end.contextSwitches - from.contextSwitches};
+    }
+    return used;
+}
+
+// "main[pid] 10.0/s 0.05 %, ...": each thread's wake-ups and CPU, the busiest first.
+std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& names, const std::map<int, UseTotals>& used,
+                         double seconds)
+{
+    struct Share {
+        double wakeupsPerSecond;
+        double cpuPercent;
+        std::string name;
+    };
+    std::vector<Share> shares;
+    for (const auto& [tid, use] : used) {
+        const auto named = names.find(tid);
+        std::string name = tid == pid ? "main" : (named == names.end() ? "?" : named->second.name);
+        shares.push_back({double(use.contextSwitches) / seconds, 100.0 * double(use.cpuNanoseconds) / (seconds * 1e9),
+                          name + "[" + std::to_string(tid) + "]"});
+    }
+    std::sort(shares.begin(), shares.end(),
+              [](const Share& a, const Share& b) { return a.wakeupsPerSecond > b.wakeupsPerSecond; });
+    std::string text;
+    for (const Share& share : shares) {
+        char part[128];
+        std::snprintf(part, sizeof part, "%s%s %.1f/s %.3f %%", text.empty() ? "" : ", ", share.name.c_str(),
+                      share.wakeupsPerSecond, share.cpuPercent);
+        text += part;
+    }
+    return text;
+}
+
+class RealBinaryRun {
+public:
+    RealBinaryRun(const std::string& program, RealBinaryFigures& figures) : program_(program), figures_(figures) {}
+
+    void run()
+    {
+        std::string error;
+        auto server = XvfbServer::start(&error);
+        if (!server)
+            return fail(error);
+        auto keyboard = XKeyboard::connect(server->display(), &error);
+        if (!keyboard)
+            return fail(error);
+        QTemporaryDir home;
+        ChildProcess::Launch launch;
+        launch.arguments = {program_};
+        launch.environment = {{"QT_QPA_PLATFORM", "xcb"},
+                              {"DISPLAY", server->display()},
+                              {"XDG_CONFIG_HOME", home.path().toStdString()}};
+        auto game = ChildProcess::start(launch, &error);
+        if (!game)
+            return fail(error);
+        const pid_t pid = game->pid();
+        if (!keyboard->waitForWindowOf(pid, BenchClock::now() + kWindowTimeout))
+            return fail("the game's window did not appear on Xvfb");
+
+        WorkerWatch workers(pid);
+        if (!workers.waitForSequence(kInvitationTimeout))
+            return fail("the start-up invitation did not play");
+        // Outside a game the key of tone 0 means New 1.
+        if (!keyboard->typeLetter(keyForTone(0)))
+            return fail("cannot type into the game's window");
+        const auto replayEnded = workers.waitForSequence(kReplayTimeout);
+        if (!replayEnded)
+            return fail("New 1 did not replay a melody");
+        const auto gameOver = workers.waitForNewThread(kGameOverStartTimeout);
+        if (!gameOver)
+            return fail("the time limit did not end the game");
+        figures_.timeLimitRatio = millisecondsBetween(*replayEnded, gameOver->at) / kTimeLimitMs;
+        const auto gameOverEnded = workers.waitForEnd(gameOver->tid, kGameOverTimeout);
+        if (!gameOverEnded)
+            return fail("the game over did not end");
+        if (const auto peak = peakResidentKb(pid))
+            figures_.peakResidentMb = double(*peak) / kKilobytesPerMegabyte;
+
+        measureIdle(pid, *gameOverEnded);
+        game->signal(SIGTERM);
+        game->waitUntil(BenchClock::now() + kStopTimeout);
+    }
+
+private:
+    void fail(const std::string& problem) { figures_.problems.push_back("real program: " + problem); }
+
+    void measureIdle(pid_t pid, BenchClock::time_point gameOverEnded)
+    {
+        std::this_thread::sleep_until(gameOverEnded + kIdleSettling);
+        const std::map<int, ThreadUse> first = threadUse(pid);
+        const auto firstTicks = processCpuTicks(pid);
+        const BenchClock::time_point idleStart = BenchClock::now();
+        BenchClock::time_point windowStart = idleStart;
+        std::map<int, ThreadUse> before = first;
+        for (int window = 0; window < kIdleWindows; ++window) {
+            std::this_thread::sleep_until(windowStart + kIdleWindow);
+            const std::map<int, ThreadUse> after = threadUse(pid);
+            const BenchClock::time_point windowEnd = BenchClock::now();
+            const double seconds = millisecondsBetween(windowStart, windowEnd) / 1000.0;
+            UseTotals total;
+            for (const auto& [tid, use] : useBetween(before, after)) {
+                total.cpuNanoseconds += use.cpuNanoseconds;
+                total.contextSwitches += use.contextSwitches;
+            }
+            figures_.idleCpuPercent.push_back(100.0 * double(total.cpuNanoseconds) / (seconds * 1e9));
+            figures_.idleWakeupsPerSecond.push_back(double(total.contextSwitches) / seconds);
+            before = after;
+            windowStart = windowEnd;
+        }
+        const double idleSeconds = millisecondsBetween(idleStart, windowStart) / 1000.0;
+        figures_.idleThreads = threadShares(pid, before, useBetween(first, before), idleSeconds);
+        if (threadIds(pid).size() != first.size())
+            fail("a thread started or ended while the game sat idle");
+        const auto lastTicks = processCpuTicks(pid);
+        if (firstTicks && lastTicks)
+            figures_.idleCpuPercentFromStat = 100.0 * double(*lastTicks - *firstTicks) /
+                                              double(sysconf(_SC_CLK_TCK)) / idleSeconds;
+    }
+
+    const std::string& program_;
+    RealBinaryFigures& figures_;
+};
+
+}  // namespace
+
+RealBinaryFigures measureRealBinaryGame(const std::string& program)
+{
+    RealBinaryFigures figures;
+    RealBinaryRun(program, figures).run();
+    return figures;
+}

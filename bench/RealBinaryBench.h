@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The real program under Xvfb, seen from outside: a game played with one key
+// (New 1, then no key until the time limit ends it), its peak memory, and its
+// cost while it then sits idle.
+struct RealBinaryFigures {
+    std::optional<double> peakResidentMb;
+    std::vector<double> idleCpuPercent;        // of one core, per one-second window
+    std::vector<double> idleWakeupsPerSecond;  // per one-second window
+    std::string idleThreads;                   // each thread's share of the wake-ups
+    std::optional<double> idleCpuPercentFromStat;  // utime + stime over the whole idle time
+    std::optional<double> timeLimitRatio;      // end of replay to game over, over 3.0 s
+    std::vector<std::string> problems;
+};
+
+RealBinaryFigures measureRealBinaryGame(const std::string& program);
+
+inline constexpr int kIdleWindows = 8;

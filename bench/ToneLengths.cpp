@@ -1,0 +1,30 @@
+#include "ToneLengths.h"
+
+#include "platform/sound/WaveFile.h"
+#include "resources/AssetNames.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <span>
+
+std::optional<std::array<ToneSamples, kToneCount>> readToneSamples()
+{
+    std::array<ToneSamples, kToneCount> tones;
+    for (Tone tone = 0; tone < kToneCount; ++tone) {
+        QFile file(waveResourcePath(tone));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = file.readAll();
+        const auto sound = parseWave(std::as_bytes(std::span(bytes.constData(), size_t(bytes.size()))));
+        if (!sound || sound->samples.empty())
+            return std::nullopt;
+        const auto& samples = sound->samples;
+        const auto isSound = [](int16_t sample) { return sample != 0; };
+        ToneSamples& out = tones[size_t(tone)];
+        out.length = int64_t(samples.size());
+        out.leadingZeros = std::find_if(samples.begin(), samples.end(), isSound) - samples.begin();
+        out.trailingZeros = std::find_if(samples.rbegin(), samples.rend(), isSound) - samples.rbegin();
+    }
+    return tones;
+}
