@@ -117,7 +117,16 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
     // Characters, not keys: Shift and Caps Lock change what arrives.
     for (const char32_t character : event->text().toUcs4())
         game_.onChar(character);
+    alignTicksToPlayersTime();
     QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrame::alignTicksToPlayersTime()
+{
+    // The player's time limit counts ticks; starting their period when his
+    // time starts makes thirty of them exactly three seconds, not 2.9 to 3.
+    if (game_.inGame() && !game_.busy() && game_.waitTicks() == 0)
+        tickTimer_.start();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -234,7 +243,10 @@ bool CMainFrame::startWorker(std::function<void(std::stop_token)> sequence)
     if (worker_.joinable())
         worker_.join();
     try {
-        worker_ = std::jthread(std::move(sequence));
+        worker_ = std::jthread([this, sequence = std::move(sequence)](std::stop_token stop) {
+            sequence(stop);
+            QMetaObject::invokeMethod(this, [this] { alignTicksToPlayersTime(); }, Qt::QueuedConnection);
+        });
     } catch (const std::system_error&) {
         return false;
     }

@@ -57,6 +57,7 @@ private:
     void runCommand(int command);
     void showBestResults();
     void stopPlayback();
+    void alignTicksToPlayersTime();
 
     SoundPlayer& sound_;
     RecordStore& records_;

@@ -18,9 +18,9 @@ constexpr std::chrono::milliseconds kRestBeforePause{300};
 // A queue that ran dry just as a sound was appended is started again, once.
 constexpr int kRestartsPerSound = 1;
 
-// Never paused: OpenAL Soft's drivers for tests and measurements, null (plays nowhere) and wave
-// (writes the output to a file, which a pause spoils).
-constexpr const char* kDevicesNeverPaused[] = {"No Output", "Wave File Writer"};
+// Never paused: OpenAL Soft's wave driver writes the output to a file, which a pause spoils. Even
+// the null driver is paused: its mixer thread wakes every few milliseconds while it runs.
+constexpr const char* kDevicesNeverPaused[] = {"Wave File Writer"};
 
 const char* deviceName(ALCdevice* device)
 {
@@ -62,11 +62,17 @@ private:
 
 std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause)
 {
-    ALCdevice* device = nullptr;
-    {
-        AlsoftConfig config;
-        device = alcOpenDevice(nullptr);
-    }
+    return openOn(openDevice(), idlePause);
+}
+
+ALCdevice* OpenAlVoice::openDevice()
+{
+    AlsoftConfig config;
+    return alcOpenDevice(nullptr);
+}
+
+std::unique_ptr<OpenAlVoice> OpenAlVoice::openOn(ALCdevice* device, IdlePause idlePause)
+{
     if (!device)
         return nullptr;
     const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};

@@ -29,6 +29,12 @@ public:
     // Opens the default device (ALSOFT_DRIVERS chooses the backend); nothing when none can be opened.
     // May take a while with some sound servers.
     static std::unique_ptr<OpenAlVoice> open(IdlePause idlePause = IdlePause::ExceptOnSilentDrivers);
+
+    // The same in two steps, so the slow second one can run on another thread: opening the device
+    // reads our configuration through the process environment; creating its context takes a while.
+    static ALCdevice* openDevice();
+    static std::unique_ptr<OpenAlVoice> openOn(ALCdevice* device,
+                                               IdlePause idlePause = IdlePause::ExceptOnSilentDrivers);
     ~OpenAlVoice() override;
 
     bool hasDevice() const override { return true; }

@@ -20,20 +20,40 @@ bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_
     return !stop.stop_requested();
 }
 
-std::unique_ptr<Voice> openVoice(SoundOutput output)
+std::unique_ptr<Voice> voiceOn(ALCdevice* device)
 {
-    if (output == SoundOutput::Device) {
-        if (auto device = OpenAlVoice::open())
-            return device;
-    }
+    if (auto voice = OpenAlVoice::openOn(device))
+        return voice;
     return std::make_unique<SilentVoice>();
 }
 
 } // namespace
 
-SoundPlayer::SoundPlayer(SoundOutput output) : mVoice(openVoice(output)) {}
+SoundPlayer::SoundPlayer(SoundOutput output)
+{
+    ALCdevice* device = output == SoundOutput::Device ? OpenAlVoice::openDevice() : nullptr;
+    if (device)
+        mOpening = std::async(std::launch::async, voiceOn, device);
+    else
+        mVoice = std::make_unique<SilentVoice>();
+}
 
-SoundPlayer::~SoundPlayer() = default;
+SoundPlayer::~SoundPlayer()
+{
+    std::lock_guard lock(mMutex);
+    voice();  // an opening device is closed, not left behind
+}
+
+Voice& SoundPlayer::voice() const
+{
+    if (!mVoice) {
+        mVoice = mOpening.get();
+        for (auto& [id, samples] : mWaitingSamples)
+            mVoice->load(int(id), samples);
+        mWaitingSamples.clear();
+    }
+    return *mVoice;
+}
 
 void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration)
 {
@@ -42,14 +62,17 @@ void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::m
         sound = PcmSound{std::vector<int16_t>(size_t(length), 0)};
     }
     std::lock_guard lock(mMutex);
-    mVoice->load(int(id), sound->samples);
     mLoaded[int(id)] = true;
+    if (mVoice)
+        mVoice->load(int(id), sound->samples);
+    else
+        mWaitingSamples[id] = std::move(sound->samples);  // handed over once the device is ready
 }
 
 bool SoundPlayer::hasDevice() const
 {
-    // The voice is chosen once, at construction; no need to wait for a play.
-    return mVoice->hasDevice();
+    std::lock_guard lock(mMutex);
+    return voice().hasDevice();
 }
 
 void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> onStart,
@@ -58,10 +81,11 @@ void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> o
     std::lock_guard lock(mMutex);
     if (!mLoaded[int(id)] || stop.stop_requested())
         return;
-    mVoice->enqueue(int(id));
+    Voice& voice = this->voice();
+    voice.enqueue(int(id));
     bool started = false;
     for (;;) {
-        const SoundProgress progress = mVoice->progress(std::chrono::steady_clock::now());
+        const SoundProgress progress = voice.progress(std::chrono::steady_clock::now());
         if (!started && progress.phase != SoundPhase::Waiting) {
             started = true;
             if (onStart)
@@ -70,11 +94,11 @@ void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> o
         if (progress.phase == SoundPhase::Finished)
             break;
         if (!sleepUntil(progress.lookAgainAt, stop)) {
-            mVoice->stop();
+            voice.stop();
             break;
         }
     }
     if (started && onEnd)
         onEnd();
-    mVoice->rest();
+    voice.rest();
 }

@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,9 +30,10 @@ enum class SoundOutput {
 // Without a device every play is silent and takes exactly as long as with one.
 class SoundPlayer {
 public:
-    // Opens the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend) on the calling thread,
-    // which may take a moment with some sound servers. Never throws for a missing device. Sets the
-    // process environment for a moment (see AlsoftConfig), so construct it before other threads read it.
+    // Opens the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend) and returns while its
+    // context is still being set up on another thread, which takes tens of milliseconds; the first
+    // call that needs the device waits for it. Never throws for a missing device. Sets the process
+    // environment for a moment (see AlsoftConfig), so construct it before other threads read it.
     explicit SoundPlayer(SoundOutput output = SoundOutput::Device);
     // Precondition: no play is running on another thread.
     ~SoundPlayer();
@@ -54,7 +58,11 @@ public:
               std::function<void()> onEnd = {});
 
 private:
-    std::mutex mMutex;
-    std::unique_ptr<Voice> mVoice;
+    Voice& voice() const;  // with mMutex held; waits for the device to be ready
+
+    mutable std::mutex mMutex;
+    mutable std::future<std::unique_ptr<Voice>> mOpening;
+    mutable std::unique_ptr<Voice> mVoice;
+    mutable std::map<SoundId, std::vector<int16_t>> mWaitingSamples;
     bool mLoaded[kSoundCount] = {};
 };

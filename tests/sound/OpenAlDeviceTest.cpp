@@ -87,12 +87,12 @@ TEST_F(AlsoftConfTest, LeavesTheUsersOwnFileAlone)
     EXPECT_EQ(variable("ALSOFT_CONF"), "/users/own.conf");
 }
 
-TEST(OpenAlVoice, MixesInPeriodsOf512SamplesAndNeverPausesTheNullDriver)
+TEST(OpenAlVoice, MixesInPeriodsOf512SamplesAndPausesEvenTheNullDriver)
 {
     const auto voice = OpenAlVoice::open();
     ASSERT_NE(voice, nullptr) << "the tests run with ALSOFT_DRIVERS=null";
     EXPECT_EQ(voice->mixesPerSecond(), kSampleRate / AlsoftConfig::kPeriodSamples);
-    EXPECT_FALSE(voice->pausesWhenIdle());
+    EXPECT_TRUE(voice->pausesWhenIdle());
 }
 
 TEST(OpenAlVoice, PausesTheDeviceAfterARestAndResumesItForTheNextSound)
