@@ -43,7 +43,7 @@ void CGameApp::InitInstance(const AssetPaths& assets)
 
     // Half a second to see the whole board before the lamps invite to play.
     QTimer::singleShot(kStartupPause, mainFrame_.get(),
-                       [frame = mainFrame_.get()] { frame->game().startInvitation(); });
+                       [frame = mainFrame_.get()] { frame->startTicksAndInvitation(); });
 }
 
 void CGameApp::showAboutBox()

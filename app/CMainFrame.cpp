@@ -103,8 +103,15 @@ void CMainFrame::runCommand(int command)
 void CMainFrame::initWindow(BoardPictures pictures)
 {
     board_->setPictures(std::move(pictures));
-    tickTimer_.start();
     game_.updateMenu();
+}
+
+void CMainFrame::startTicksAndInvitation()
+{
+    // Ticks start with the invitation, so the first nine idle seconds count
+    // from its end, not from the moment the window appeared.
+    tickTimer_.start();
+    game_.startInvitation();
 }
 
 void CMainFrame::keyPressEvent(QKeyEvent* event)

@@ -26,8 +26,10 @@ public:
     CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator& random);
     ~CMainFrame() override;
 
-    // Gives the window its pictures, starts the tick and applies the menu rule.
+    // Gives the window its pictures and applies the menu rule.
     void initWindow(BoardPictures pictures);
+    // Starts the 100 ms tick and the start-up invitation.
+    void startTicksAndInvitation();
 
     Game& game() { return game_; }
     BoardView* board() const { return board_; }
