@@ -88,26 +88,32 @@ void PrintTo(const CloseMoment& moment, std::ostream* out)
 
 class CloseMidSequence : public testing::TestWithParam<CloseMoment> {};
 
+// Closing races with the worker, so each moment is tried a few times.
+constexpr int kTriesPerMoment = 3;
+
 TEST_P(CloseMidSequence, EndsPromptlyAndKeepsTheRecord)
 {
-    RunningGame running;
-    QElapsedTimer clock;
-    bool closed = false;
-    const Closer close = [&] {
-        clock.start();
-        running.frame()->close();
-        closed = true;
-    };
-    Script script;
-    ASSERT_NO_FATAL_FAILURE(GetParam().reach(running, close, script));
-    ASSERT_TRUE(waitUntil([&] { return closed; }, 15000));
-    running.app.reset();  // joins the worker and closes the sound device
-    EXPECT_LT(clock.elapsed(), 500);
+    for (int attempt = 1; attempt <= kTriesPerMoment; ++attempt) {
+        SCOPED_TRACE(attempt);
+        RunningGame running;
+        QElapsedTimer clock;
+        bool closed = false;
+        const Closer close = [&] {
+            clock.start();
+            running.frame()->close();
+            closed = true;
+        };
+        Script script;
+        ASSERT_NO_FATAL_FAILURE(GetParam().reach(running, close, script));
+        ASSERT_TRUE(waitUntil([&] { return closed; }, 15000));
+        running.app.reset();  // joins the worker and closes the sound device
+        EXPECT_LT(clock.elapsed(), 500);
 
-    if (GetParam().recordDecided) {
-        RecordStore records;
-        EXPECT_EQ(records.readBestTones(GameMode::Game1), 1);
-        EXPECT_EQ(records.readHolderName(GameMode::Game1), QStringLiteral("Anonym"));
+        if (GetParam().recordDecided) {
+            RecordStore records;
+            EXPECT_EQ(records.readBestTones(GameMode::Game1), 1);
+            EXPECT_EQ(records.readHolderName(GameMode::Game1), QStringLiteral("Anonym"));
+        }
     }
 }
 
