@@ -177,8 +177,6 @@ void CMainFrame::flashTone(Tone tone, std::stop_token stop)
         soundOfTone(tone), stop,
         [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },
         [board] { runOnUiThread(board, [board] { board->darkenLamps(); }); });
-    if (stop.stop_requested())
-        runOnUiThread(board, [board] { board->darkenLamps(); });
 }
 
 void CMainFrame::playBuzzer(std::stop_token stop)

@@ -1,7 +1,7 @@
 #include "GameDriver.h"
 
 #include "EventLoopWait.h"
-#include "GameAccess.h"
+#include "tests/engine/GameTestAccess.h"
 
 #include "app/CGameApp.h"
 #include "app/CMainFrame.h"

@@ -1,7 +1,7 @@
 #include "InProcessBench.h"
 
 #include "EventLoopWait.h"
-#include "GameAccess.h"
+#include "tests/engine/GameTestAccess.h"
 #include "GameDriver.h"
 #include "ToneLengths.h"
 

@@ -43,6 +43,7 @@ void BoardView::lightLamp(Tone tone)
     if (previous && *previous != tone)
         repaintLamp(*previous);
     repaintLamp(tone);
+    emit lampShown(tone);
 }
 
 void BoardView::darkenLamps()
@@ -52,6 +53,7 @@ void BoardView::darkenLamps()
     const Tone tone = *litLamp_;
     litLamp_.reset();
     repaintLamp(tone);
+    emit lampShown(-1);
 }
 
 void BoardView::repaintLamp(Tone tone)
@@ -59,7 +61,6 @@ void BoardView::repaintLamp(Tone tone)
     // Synchronous, so a flash on this thread shows before its tone plays.
     if (isVisible())
         repaint(lampRect(tone));
-    emit lampShown(litLamp_.value_or(-1));
 }
 
 void BoardView::paintEvent(QPaintEvent* event)

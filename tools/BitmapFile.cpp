@@ -45,12 +45,7 @@ std::vector<std::uint8_t> encodeBitmap(const IndexedImage &image, int bitsPerPix
     out.u32(0);  // colours used: the full table
     out.u32(0);  // all colours important
 
-    for (const Rgb8 &c : image.palette) {
-        out.u8(c.b);
-        out.u8(c.g);
-        out.u8(c.r);
-        out.u8(0);
-    }
+    writeColourTable(out, image.palette);
 
     for (int y = image.height - 1; y >= 0; --y) {
         std::uint32_t written = 0;
@@ -70,4 +65,14 @@ std::vector<std::uint8_t> encodeBitmap(const IndexedImage &image, int bitsPerPix
             out.u8(0);
     }
     return out.bytes();
+}
+
+void writeColourTable(ByteWriter &out, const std::vector<Rgb8> &palette)
+{
+    for (const Rgb8 &c : palette) {
+        out.u8(c.b);
+        out.u8(c.g);
+        out.u8(c.r);
+        out.u8(0);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/ByteWriter.h"
 #include "tools/IndexedImage.h"
 
 #include <cstdint>
@@ -9,3 +10,6 @@
 // colour table, bottom-up rows padded to four bytes, no compression.
 // bitsPerPixel is 4 or 8; the colour table has 2^bitsPerPixel entries.
 std::vector<std::uint8_t> encodeBitmap(const IndexedImage &image, int bitsPerPixel);
+
+// The colour table as both bitmaps and icons store it: blue, green, red, 0.
+void writeColourTable(ByteWriter &out, const std::vector<Rgb8> &palette);

@@ -1,5 +1,6 @@
 #include "tools/IconFile.h"
 
+#include "tools/BitmapFile.h"
 #include "tools/ByteWriter.h"
 
 #include <stdexcept>
@@ -47,12 +48,7 @@ std::vector<std::uint8_t> encodeIcon(const IndexedImage &image, const std::vecto
     out.i32(0);
     out.u32(0);
     out.u32(0);
-    for (const Rgb8 &c : image.palette) {
-        out.u8(c.b);
-        out.u8(c.g);
-        out.u8(c.r);
-        out.u8(0);
-    }
+    writeColourTable(out, image.palette);
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x)
             out.u8(image.at(x, y));

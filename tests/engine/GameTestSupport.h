@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeGameHost.h"
+#include "GameTestAccess.h"
 
 #include "engine/Game.h"
 #include "engine/KeyMap.h"
@@ -11,19 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Moves a running game to a given spot without playing there, so long runs
-// can reach the melody's capacity quickly.
-class GameTestAccess {
-public:
-    // The player's turn at `pos` of a melody of `length` tones.
-    static void jumpTo(Game& game, int length, int pos)
-    {
-        game.length_ = length;
-        game.pos_ = pos;
-        game.waitTicks_ = 0;
-    }
-};
 
 inline constexpr std::uint32_t kTestSeed = 20240611;
 
