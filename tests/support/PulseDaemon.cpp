@@ -1,0 +1,151 @@
+#include "PulseDaemon.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kReadyTimeout = 15s;
+constexpr auto kExitTimeout = 5s;
+
+bool acceptsConnections(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Waits for the child to end; true when it has (and has been reaped).
+bool reapedWithin(pid_t pid, std::chrono::steady_clock::duration timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void writeStartupScript(const std::string& path, const std::string& socketPath)
+{
+    std::ofstream script(path);
+    script << "load-module module-null-sink sink_name=" << PulseDaemon::kSinkName << "\n"
+           << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socketPath << "\n";
+}
+
+} // namespace
+
+std::unique_ptr<PulseDaemon> PulseDaemon::start(std::string* why)
+{
+    char pattern[] = "/tmp/vindrel-pulse-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        *why = std::string("no private directory for the sound server: ") + std::strerror(errno);
+        return nullptr;
+    }
+    const std::string directory = pattern;
+    const std::string runtime = directory + "/runtime";
+    const std::string script = directory + "/server.pa";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::create_directories(directory + "/home");
+    const std::string socketPath = directory + "/native";
+    writeStartupScript(script, socketPath);
+
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        *why = std::string("cannot start the sound server: ") + std::strerror(errno);
+        std::filesystem::remove_all(directory);
+        return nullptr;
+    }
+    if (pid == 0) {
+        // Ended with whoever started it, even if that one is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            ::dup2(quiet, STDOUT_FILENO);
+            ::dup2(quiet, STDERR_FILENO);
+        }
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
+        ::setenv("HOME", (directory + "/home").c_str(), 1);
+        ::unsetenv("PULSE_SERVER");
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                 "--use-pid-file=no", "--disallow-module-loading", "-F", script.c_str(), nullptr);
+        ::_exit(127);
+    }
+
+    std::unique_ptr<PulseDaemon> daemon(new PulseDaemon(pid, directory));
+    const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
+    while (!acceptsConnections(daemon->socketPath_)) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            daemon->pid_ = 0;
+            *why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                       ? "no sound server: the program pulseaudio cannot be run"
+                       : "the sound server pulseaudio ended at start-up";
+            return nullptr;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            *why = "the sound server pulseaudio did not accept clients within 15 s";
+            return nullptr;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return daemon;
+}
+
+PulseDaemon::PulseDaemon(pid_t pid, std::string directory)
+    : pid_(pid), directory_(std::move(directory)), socketPath_(directory_ + "/native")
+{
+}
+
+PulseDaemon::~PulseDaemon()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        if (!reapedWithin(pid_, kExitTimeout)) {
+            ::kill(pid_, SIGKILL);
+            reapedWithin(pid_, kExitTimeout);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+std::map<std::string, std::string> PulseDaemon::clientEnvironment() const
+{
+    return {{"PULSE_SERVER", serverAddress()}, {"PULSE_SINK", kSinkName}};
+}
+
+void PulseDaemon::useInThisProcess() const
+{
+    for (const auto& [name, value] : clientEnvironment())
+        ::setenv(name.c_str(), value.c_str(), 1);
+}
