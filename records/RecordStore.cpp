@@ -145,12 +145,12 @@ QString RecordStore::recordLockFile() const
 
 RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int tones)
 {
-    const QString file = location();
     if (!hasConfigDirectory()) {
         return {RecordWriteOutcome::Failed, RecordWriteFailure::NoConfigDirectory,
                 QStringLiteral("%1/%2.conf").arg(QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName)),
                 QString()};
     }
+    const QString file = location();
     if (!isRegistry() && !QDir().mkpath(QFileInfo(file).absolutePath()))
         return diagnoseRecordWriteFailure(file);
 

@@ -5,7 +5,6 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/records/RecordTestSupport.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>

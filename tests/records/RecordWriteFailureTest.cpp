@@ -182,9 +182,12 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
             AsOrdinaryUser user(root);
             ASSERT_TRUE(user.ready());
             const QString path = c.arrange(root);
-            ScopedEnvironment home("HOME", path.isEmpty() ? std::nullopt : std::optional(qgetenv("HOME")));
-            ScopedEnvironment config("XDG_CONFIG_HOME",
-                                     path.isEmpty() ? std::nullopt : std::optional(qgetenv("XDG_CONFIG_HOME")));
+            std::optional<ScopedEnvironment> home;
+            std::optional<ScopedEnvironment> configHome;
+            if (path.isEmpty()) {
+                home.emplace("HOME", std::nullopt);
+                configHome.emplace("XDG_CONFIG_HOME", std::nullopt);
+            }
             RecordStore store = path.isEmpty() ? RecordStore() : RecordStore(path);
 
             MessageBoxAnswerer answerer;
