@@ -6,6 +6,7 @@
 #include "records/CBestResultsDlg.h"
 #include "records/CNewRecordDlg.h"
 #include "records/RecordStore.h"
+#include "records/RecordWriteReport.h"
 #include "resources/MenuTable.h"
 #include "resources/Strings.h"
 
@@ -18,8 +19,10 @@
 #include <QMessageBox>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -29,6 +32,27 @@ SoundId soundOfTone(Tone tone)
                                                     SoundId::Beep4};
     return kSounds[tone];
 }
+
+// The name the new-record dialog ends with, handed from the user-interface
+// thread to the worker.
+class HolderNameHandOff {
+public:
+    explicit HolderNameHandOff(QString proposal) : name_(std::move(proposal)) {}
+    void set(const QString& name)
+    {
+        std::lock_guard lock(mutex_);
+        name_ = name;
+    }
+    QString get() const
+    {
+        std::lock_guard lock(mutex_);
+        return name_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QString name_;
+};
 
 }  // namespace
 
@@ -199,17 +223,22 @@ void CMainFrame::showCapacityMessage()
     box.exec();
 }
 
-void CMainFrame::showNewRecordDialog(GameMode mode, std::stop_token stop)
+std::string CMainFrame::showNewRecordDialog(GameMode mode, std::stop_token stop)
 {
+    auto holder = std::make_shared<HolderNameHandOff>(records_.readHolderName(mode));
     runOnUiThreadAndWait(
         this,
-        [this, mode] {
+        [this, mode, holder] {
             if (closing_)
                 return;
             CNewRecordDlg dialog(records_, mode, this);
+            // Closing the window ends the worker's wait before DoModal
+            // returns; the name is handed over as the dialog ends.
+            connect(&dialog, &QDialog::finished, &dialog, [&dialog, holder] { holder->set(dialog.name()); });
             dialog.DoModal();
         },
         stop);
+    return holder->get().toStdString();
 }
 
 void CMainFrame::showBestResultsDialog(std::stop_token stop)
@@ -228,9 +257,19 @@ int CMainFrame::readBestTones(GameMode mode)
     return records_.readBestTones(mode);
 }
 
-void CMainFrame::writeBestTones(GameMode mode, int tones)
+void CMainFrame::writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop)
 {
-    records_.writeBestTones(mode, tones);
+    const RecordWrite written = records_.writeRecord(mode, QString::fromStdString(name), score);
+    if (written.outcome != RecordWriteOutcome::Failed)
+        return;
+    printRecordWriteFailure(written);
+    runOnUiThreadAndWait(
+        this,
+        [this, written] {
+            if (!closing_)
+                showRecordWriteFailure(written, this);
+        },
+        stop);
 }
 
 void CMainFrame::enableMenuItem(GameCommand item, bool enabled)

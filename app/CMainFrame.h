@@ -40,10 +40,10 @@ public:
     void playBuzzer(std::stop_token stop) override;
     void sleepFor(std::chrono::milliseconds duration, std::stop_token stop) override;
     void showCapacityMessage() override;
-    void showNewRecordDialog(GameMode mode, std::stop_token stop) override;
+    std::string showNewRecordDialog(GameMode mode, std::stop_token stop) override;
     void showBestResultsDialog(std::stop_token stop) override;
     int readBestTones(GameMode mode) override;
-    void writeBestTones(GameMode mode, int tones) override;
+    void writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop) override;
     void enableMenuItem(GameCommand item, bool enabled) override;
     bool startWorker(std::function<void(std::stop_token)> sequence) override;
 

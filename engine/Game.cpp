@@ -254,10 +254,10 @@ void Game::recordResult(std::stop_token stop)
     const int score = length_ - 1;
     if (score <= host_.readBestTones(mode_) || stop.stop_requested())
         return;
-    host_.showNewRecordDialog(mode_, stop);
-    // The dialog has stored the holder's name; the score belongs with it,
-    // so it is stored even when a stop came while the dialog was open.
-    host_.writeBestTones(mode_, score);
+    const std::string holder = host_.showNewRecordDialog(mode_, stop);
+    // The name and the score form one record: stored even when a stop came
+    // while the dialog was open, since the player has given the name.
+    host_.writeRecord(mode_, holder, score, stop);
     if (!stop.stop_requested())
         host_.showBestResultsDialog(stop);
 }

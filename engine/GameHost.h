@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <stop_token>
+#include <string>
 
 // Everything the game engine needs from the outside world. The main window
 // implements it for real; tests implement it with a fake on a virtual clock.
@@ -34,16 +35,23 @@ public:
     // User-interface thread.
     virtual void showCapacityMessage() = 0;
 
-    // The modal record dialogs; return when closed. The new-record dialog
-    // stores the holder's name itself, so the engine stores the score after it
-    // returns even if a stop was requested while it was open. Neither is
-    // called once a stop is requested. Worker.
-    virtual void showNewRecordDialog(GameMode mode, std::stop_token stop) = 0;
+    // The modal record dialogs; return when closed. Neither is called once
+    // a stop is requested. Worker.
+    // The new-record dialog proposes the current holder of `mode`'s record
+    // and returns the name in its field (UTF-8) however it is closed; if a
+    // stop ends the wait, the name the field held when the window closed it,
+    // or the proposal. It stores nothing: the engine stores the record.
+    virtual std::string showNewRecordDialog(GameMode mode, std::stop_token stop) = 0;
     virtual void showBestResultsDialog(std::stop_token stop) = 0;
 
     // The record store. Any thread.
     virtual int readBestTones(GameMode mode) = 0;
-    virtual void writeBestTones(GameMode mode, int tones) = 0;
+    // Stores `name` and `score` as `mode`'s record in one step, unless an
+    // equal or better record was stored meanwhile (by another copy of the
+    // game). A write that fails is told to the player; the telling blocks
+    // until it is dismissed, unless a stop is requested, and once one is, only
+    // a line on standard error tells it. Called even after a stop. Worker.
+    virtual void writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop) = 0;
 
     // Enables or grays one game menu item. Any thread (the game-over worker
     // applies the menu rule too).

@@ -3,7 +3,7 @@
 #include "records/RecordStore.h"
 #include "resources/DialogTemplates.h"
 
-CBestResultsDlg::CBestResultsDlg(RecordStore& store, QWidget* parent)
+CBestResultsDlg::CBestResultsDlg(const RecordStore& store, QWidget* parent)
     : CDialog(kBestResultsTemplate, parent)
 {
     bestTones1 = store.readBestTones(GameMode::Game1);

@@ -10,7 +10,7 @@ class CBestResultsDlg : public CDialog {
     Q_OBJECT
 
 public:
-    explicit CBestResultsDlg(RecordStore& store, QWidget* parent = nullptr);
+    explicit CBestResultsDlg(const RecordStore& store, QWidget* parent = nullptr);
 
 protected:
     void DoDataExchange(DataExchange& exchange) override;

@@ -3,10 +3,10 @@
 #include "records/RecordStore.h"
 #include "resources/DialogTemplates.h"
 
-CNewRecordDlg::CNewRecordDlg(RecordStore& store, GameMode mode, QWidget* parent)
-    : CDialog(kNewRecordTemplate, parent), store_(store), mode(mode)
+CNewRecordDlg::CNewRecordDlg(const RecordStore& store, GameMode mode, QWidget* parent)
+    : CDialog(kNewRecordTemplate, parent), mode(mode)
 {
-    holderName = store_.readHolderName(mode);
+    holderName = store.readHolderName(mode);
 }
 
 void CNewRecordDlg::DoDataExchange(DataExchange& exchange)
@@ -14,14 +14,8 @@ void CNewRecordDlg::DoDataExchange(DataExchange& exchange)
     exchange.exchangeText(kNewHolderNameId, holderName);
 }
 
-void CNewRecordDlg::OnOK()
-{
-    UpdateData(true);
-    store_.writeHolderName(mode, holderName);
-    CDialog::OnOK();
-}
-
 void CNewRecordDlg::OnCancel()
 {
+    // Escape and the close box keep what the field holds, like OK.
     OnOK();
 }

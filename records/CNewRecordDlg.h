@@ -7,20 +7,22 @@ class RecordStore;
 
 // Congratulates on a new best result and asks for the holder's name,
 // proposing the current holder of that game's record. However it is closed,
-// the name in the field is stored.
+// it ends with the field's text in name(); the caller stores the record, so
+// that the name and the result are written together.
 class CNewRecordDlg : public CDialog {
     Q_OBJECT
 
 public:
-    CNewRecordDlg(RecordStore& store, GameMode mode, QWidget* parent = nullptr);
+    CNewRecordDlg(const RecordStore& store, GameMode mode, QWidget* parent = nullptr);
+
+    // The proposal until the dialog closes, then the name in the field.
+    const QString& name() const { return holderName; }
 
 protected:
     void DoDataExchange(DataExchange& exchange) override;
-    void OnOK() override;
-    void OnCancel() override;  // stores the name too
+    void OnCancel() override;  // takes the name too
 
 private:
-    RecordStore& store_;
     QString holderName;
     GameMode mode;
 };

@@ -1,7 +1,11 @@
 #include "records/RecordStore.h"
 
+#include "records/RecordWriteDiagnosis.h"
 #include "resources/Strings.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QVariant>
 
@@ -12,6 +16,8 @@
 namespace {
 
 constexpr char kSection[] = "Rekord";
+// QSettings takes "<file>.lock" inside every sync, so ours must differ.
+constexpr char kRecordLockSuffix[] = ".record.lock";
 
 struct RecordValueNames {
     const char* bestTones;
@@ -74,6 +80,8 @@ std::unique_ptr<QSettings> RecordStore::openSection() const
 
 QString RecordStore::location() const
 {
+    if (!settingsFile_.isEmpty())
+        return QFileInfo(settingsFile_).absoluteFilePath();
     return openSection()->fileName();
 }
 
@@ -105,4 +113,77 @@ void RecordStore::writeHolderName(GameMode mode, const QString& name)
     const auto settings = openSection();
     settings->setValue(QString::fromLatin1(valueNames(mode).holderName), name);
     settings->sync();
+}
+
+bool RecordStore::isRegistry() const
+{
+#ifdef Q_OS_WIN
+    return settingsFile_.isEmpty();
+#else
+    return false;
+#endif
+}
+
+bool RecordStore::hasConfigDirectory() const
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Without both, Qt would put the user's settings under "/.config".
+    if (settingsFile_.isEmpty())
+        return !qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") || !qEnvironmentVariableIsEmpty("HOME");
+#endif
+    return true;
+}
+
+QString RecordStore::recordLockFile() const
+{
+    if (isRegistry())
+        return QDir::temp().filePath(QStringLiteral("%1-%2%3").arg(QString::fromUtf8(kOrganizationName),
+                                                                QString::fromUtf8(kAppName),
+                                                                QString::fromLatin1(kRecordLockSuffix)));
+    return location() + QString::fromLatin1(kRecordLockSuffix);
+}
+
+RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int tones)
+{
+    if (!hasConfigDirectory()) {
+        return {RecordWriteOutcome::Failed, RecordWriteFailure::NoConfigDirectory,
+                QStringLiteral("%1/%2.conf").arg(QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName)),
+                QString()};
+    }
+    const QString file = location();
+    if (!isRegistry() && !QDir().mkpath(QFileInfo(file).absolutePath()))
+        return diagnoseRecordWriteFailure(file);
+
+    QLockFile lock(recordLockFile());
+    if (!lock.tryLock(static_cast<int>(kRecordLockWait.count()))) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return {RecordWriteOutcome::Failed, RecordWriteFailure::Locked, file, recordLockFile()};
+        return diagnoseRecordWriteFailure(file);
+    }
+
+    // What another copy may have stored since this game read the best.
+    const auto settings = openSection();
+    const RecordValueNames names = valueNames(mode);
+    const int stored = toBestTones(settings->value(QString::fromLatin1(names.bestTones))).value_or(kDefaultBestTones);
+    if (tones <= stored)
+        return {RecordWriteOutcome::KeptBetter, RecordWriteFailure::WriteFailed, file, QString()};
+
+    // Both values go into one sync, which replaces the file as a whole.
+    settings->setValue(QString::fromLatin1(names.holderName), name);
+    settings->setValue(QString::fromLatin1(names.bestTones), tones);
+    settings->sync();
+    const RecordWrite written{RecordWriteOutcome::Written, RecordWriteFailure::WriteFailed, file, QString()};
+    switch (settings->status()) {
+    case QSettings::NoError:
+        return written;
+    case QSettings::AccessError:
+        return diagnoseRecordWriteFailure(file);
+    case QSettings::FormatError: {
+        // The first error sticks: a damaged file, which the write rewrites
+        // without its damage, hides a failed write unless we look.
+        const RecordWrite problem = diagnoseRecordWriteFailure(file);
+        return problem.failure == RecordWriteFailure::WriteFailed ? written : problem;
+    }
+    }
+    return diagnoseRecordWriteFailure(file);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/GameTypes.h"
+#include "records/RecordWrite.h"
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 class QSettings;
@@ -19,12 +21,15 @@ class QSettings;
 // any thread or in another instance. Calls may come from any thread.
 //
 // Reads never fail: an absent, unreadable or damaged value gives its
-// default. Writes report nothing; when the settings cannot be written the
-// game simply goes on with what was there.
+// default. A new record is stored with writeRecord, which says how it
+// went; the single-value writes report nothing.
 class RecordStore {
 public:
     static constexpr int kDefaultBestTones = 0;
     static constexpr char kDefaultHolderName[] = "Anonym";
+    // Another copy of the game holds the record lock only for the moment
+    // of its write; longer than this, it hangs.
+    static constexpr std::chrono::milliseconds kRecordLockWait{5000};
 
     // The user's own settings.
     RecordStore();
@@ -36,12 +41,23 @@ public:
     void writeBestTones(GameMode mode, int tones);
     void writeHolderName(GameMode mode, const QString& name);
 
+    // Stores `name` and `tones` as the record of `mode`, both in one write
+    // of the settings file, so a crash leaves the old record or the new one.
+    // Under a lock shared by all copies of the game it reads the stored best
+    // again and writes only if `tones` is still strictly better.
+    RecordWrite writeRecord(GameMode mode, const QString& name, int tones);
+    // The lock file that writeRecord holds: next to the settings file, or
+    // in the temporary directory for the Windows registry.
+    QString recordLockFile() const;
+
     // Where the values live: the settings file, or the registry path on
     // Windows for the user's own settings.
     QString location() const;
 
 private:
     std::unique_ptr<QSettings> openSection() const;
+    bool isRegistry() const;
+    bool hasConfigDirectory() const;
 
     QString settingsFile_;  // empty: the user's own settings
 };

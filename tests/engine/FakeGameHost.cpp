@@ -91,10 +91,12 @@ void FakeGameHost::showCapacityMessage()
         whileCapacityMessageOpen();
 }
 
-void FakeGameHost::showNewRecordDialog(GameMode mode, std::stop_token stop)
+std::string FakeGameHost::showNewRecordDialog(GameMode mode, std::stop_token stop)
 {
     blockingCall("newRecordDialog", static_cast<int>(mode), stop);
     waitForStop(stop);
+    std::scoped_lock lock(mutex_);
+    return typedName_;
 }
 
 void FakeGameHost::showBestResultsDialog(std::stop_token stop)
@@ -121,15 +123,16 @@ int FakeGameHost::readBestTones(GameMode mode)
     return best;
 }
 
-void FakeGameHost::writeBestTones(GameMode mode, int tones)
+void FakeGameHost::writeRecord(GameMode mode, const std::string& name, int score, std::stop_token)
 {
     {
         std::scoped_lock lock(mutex_);
-        best_[mode] = tones;
+        best_[mode] = score;
+        holders_[mode] = name;
         ++writes_;
     }
-    const std::string score = std::to_string(tones);
-    note("write", static_cast<int>(mode), score.c_str());
+    const std::string tones = std::to_string(score);
+    note("write", static_cast<int>(mode), tones.c_str());
 }
 
 void FakeGameHost::enableMenuItem(GameCommand item, bool enabled)
@@ -202,6 +205,12 @@ void FakeGameHost::setBest(GameMode mode, int tones)
 {
     std::scoped_lock lock(mutex_);
     best_[mode] = tones;
+}
+
+void FakeGameHost::setTypedName(const std::string& name)
+{
+    std::scoped_lock lock(mutex_);
+    typedName_ = name;
 }
 
 void FakeGameHost::stopAfterBlockingCalls(int n)
@@ -283,6 +292,13 @@ int FakeGameHost::best(GameMode mode) const
     std::scoped_lock lock(mutex_);
     const auto found = best_.find(mode);
     return found == best_.end() ? 0 : found->second;
+}
+
+std::string FakeGameHost::holder(GameMode mode) const
+{
+    std::scoped_lock lock(mutex_);
+    const auto found = holders_.find(mode);
+    return found == holders_.end() ? std::string() : found->second;
 }
 
 std::optional<bool> FakeGameHost::menuItem(GameCommand item) const

@@ -35,10 +35,10 @@ public:
     void playBuzzer(std::stop_token stop) override;
     void sleepFor(std::chrono::milliseconds duration, std::stop_token stop) override;
     void showCapacityMessage() override;
-    void showNewRecordDialog(GameMode mode, std::stop_token stop) override;
+    std::string showNewRecordDialog(GameMode mode, std::stop_token stop) override;
     void showBestResultsDialog(std::stop_token stop) override;
     int readBestTones(GameMode mode) override;
-    void writeBestTones(GameMode mode, int tones) override;
+    void writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop) override;
     void enableMenuItem(GameCommand item, bool enabled) override;
     bool startWorker(std::function<void(std::stop_token)> sequence) override;
 
@@ -47,6 +47,8 @@ public:
     // When off, events are only counted, not logged (for long runs).
     void setLogging(bool enabled);
     void setBest(GameMode mode, int tones);
+    // The name the new-record dialog ends with.
+    void setTypedName(const std::string& name);
     // The next run requests a stop right after its n-th blocking call.
     void stopAfterBlockingCalls(int n);
     // What the capacity message's modal loop delivers while it is open.
@@ -72,6 +74,8 @@ public:
     int count(const std::string& event) const;
     std::chrono::milliseconds elapsed() const;
     int best(GameMode mode) const;
+    // The holder stored with the last record of `mode`; empty if none.
+    std::string holder(GameMode mode) const;
     // Last state set for each of the five items; nullopt if never set.
     std::optional<bool> menuItem(GameCommand item) const;
     int startWorkerCalls() const;
@@ -96,6 +100,8 @@ private:
     Runner runner_ = Runner::Inline;
     std::chrono::milliseconds clock_{0};
     std::map<GameMode, int> best_;
+    std::map<GameMode, std::string> holders_;
+    std::string typedName_ = "Anonym";
     std::map<GameCommand, bool> menu_;
     std::function<void(std::stop_token)> pending_;
     std::optional<int> stopAfter_;

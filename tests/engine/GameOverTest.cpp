@@ -26,6 +26,7 @@ TEST(GameOver, CallsAndWritesInOrder)
         SCOPED_TRACE(c.name);
         GameRig rig;
         rig.host.setBest(c.mode, c.storedBest);
+        rig.host.setTypedName("Jana Nováková");
         rig.playUntilLength(c.mode, c.lengthAtLoss);
         ASSERT_EQ(rig.game.length(), c.lengthAtLoss);
         rig.host.clearLog();
@@ -46,6 +47,7 @@ TEST(GameOver, CallsAndWritesInOrder)
             expected.push_back("flash " + std::to_string(c.verdict));
         EXPECT_EQ(rig.host.log(), expected);
         EXPECT_EQ(rig.host.best(c.mode), c.newBest ? score : c.storedBest);
+        EXPECT_EQ(rig.host.holder(c.mode), c.newBest ? "Jana Nováková" : "");
         EXPECT_FALSE(rig.game.inGame());
         EXPECT_FALSE(rig.game.busy());
     }

@@ -75,6 +75,7 @@ TEST_F(RealThreadTest, SequencesOnAWorkerHandTheGameBackCleanly)
 TEST_F(RealThreadTest, ClosingDuringTheNameDialogStoresTheResultAndEndsTheWorker)
 {
     host.setDialogsWaitForStop(true);
+    host.setTypedName("Zavřeno");
     game.newGame1();
     playRounds(4);
     pressWrong();
@@ -87,6 +88,7 @@ TEST_F(RealThreadTest, ClosingDuringTheNameDialogStoresTheResultAndEndsTheWorker
     EXPECT_FALSE(game.busy());
     EXPECT_FALSE(game.inGame());
     EXPECT_EQ(host.best(GameMode::Game1), 4);
+    EXPECT_EQ(host.holder(GameMode::Game1), "Zavřeno");
     EXPECT_EQ(host.count("bestResultsDialog"), 0);
     EXPECT_EQ(host.log().back(), "menu 32773 on");
 }

@@ -144,7 +144,7 @@ struct NewRecordCloseCase {
     const char* expectedName;
 };
 
-TEST_F(RecordDialogsTest, NewRecordStoresTheNameHoweverItIsClosed)
+TEST_F(RecordDialogsTest, NewRecordEndsWithTheFieldsNameHoweverItIsClosedAndStoresNothing)
 {
     const auto enter = [](CNewRecordDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); };
     const NewRecordCloseCase cases[] = {
@@ -161,6 +161,7 @@ TEST_F(RecordDialogsTest, NewRecordStoresTheNameHoweverItIsClosed)
         SCOPED_TRACE(c.name);
         store_.writeHolderName(GameMode::Game2, QStringLiteral("Pepa"));
         store_.writeHolderName(GameMode::Game1, QStringLiteral("Nezměněn"));
+        const QByteArray before = settingsContent();
         CNewRecordDlg dialog(store_, GameMode::Game2);
         const int result = runModal(dialog, [&] {
             if (c.typed != nullptr) {
@@ -171,24 +172,23 @@ TEST_F(RecordDialogsTest, NewRecordStoresTheNameHoweverItIsClosed)
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(store_.readHolderName(GameMode::Game2), QString::fromUtf8(c.expectedName));
-        EXPECT_EQ(store_.readHolderName(GameMode::Game1), "Nezměněn");
+        EXPECT_EQ(dialog.name(), QString::fromUtf8(c.expectedName));
+        // The caller stores the name together with the result.
+        EXPECT_EQ(settingsContent(), before);
     }
 }
 
-// The new-record dialog, the result written after it, then the table.
+// The new-record dialog, the record written after it, then the table.
 TEST_F(RecordDialogsTest, BestResultsAfterANewRecordShowTheNewResultAndName)
 {
     store_.writeBestTones(GameMode::Game1, 4);
     store_.writeHolderName(GameMode::Game1, QStringLiteral("Starý"));
-    {
-        CNewRecordDlg dialog(store_, GameMode::Game2);
-        runModal(dialog, [&] {
-            typeText(dialog.focusWidget(), QStringLiteral("Nový"));
-            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
-        });
-    }
-    store_.writeBestTones(GameMode::Game2, 17);
+    CNewRecordDlg dialog(store_, GameMode::Game2);
+    runModal(dialog, [&] {
+        typeText(dialog.focusWidget(), QStringLiteral("Nový"));
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(store_.writeRecord(GameMode::Game2, dialog.name(), 17).outcome, RecordWriteOutcome::Written);
 
     CBestResultsDlg table(store_);
     ASSERT_TRUE(table.Create());

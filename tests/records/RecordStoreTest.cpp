@@ -253,7 +253,7 @@ TEST_F(RecordStoreTest, AnotherInstanceWritingAtTheSameTimeLosesAndCorruptsNothi
     store.writeBestTones(GameMode::Game1, 0);  // the file and its directory exist
 
     QProcess other;
-    other.start(QStringLiteral(RECORD_WRITER_PATH), {settingsPath(), QString::number(kWrites)});
+    other.start(QStringLiteral(RECORD_WRITER_PATH), {QStringLiteral("race"), settingsPath(), QString::number(kWrites)});
     ASSERT_TRUE(other.waitForStarted());
     ASSERT_TRUE(other.waitForReadyRead());
     ASSERT_EQ(other.readLine().trimmed(), "ready");

@@ -1,0 +1,114 @@
+// A new record in the real window: what is stored when the window closes
+// over the name dialog, and what the player sees when it cannot be stored.
+#include "AppTestSupport.h"
+
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/records/RecordTestSupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+constexpr char kToneKeys[kToneCount] = {'r', 'f', 'g', 't'};
+
+// New 1, one correct repetition, then a wrong key: a game over with a score of 1.
+void loseWithScoreOne(RunningGame& running)
+{
+    running.waitWhileBusy();
+    running.type('q');
+    running.waitWhileBusy();
+    running.type(kToneKeys[running.game().tone(0)]);
+    running.waitWhileBusy();
+    running.type(kToneKeys[(running.game().tone(0) + 1) % kToneCount]);
+}
+
+void typeName(QDialog* dialog, const QString& name)
+{
+    auto* field = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    dialog_test::typeText(field, name);
+}
+
+QStringList fieldTexts(QDialog* dialog)
+{
+    QStringList texts;
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+        texts << field->text();
+    return texts;
+}
+
+TEST(RecordWrite, ClosingTheWindowOverTheNameDialogStoresTheTypedNameWithTheResult)
+{
+    auto running = std::make_unique<RunningGame>();
+    bool closed = false;
+    DialogScript dialogs({[&](QDialog* dialog) {
+        typeName(dialog, QStringLiteral("Zavřeno"));
+        running->frame()->close();
+        closed = true;
+    }});
+    loseWithScoreOne(*running);
+    ASSERT_TRUE(waitUntil([&] { return closed; }, 20000));
+    running.reset();  // joins the worker
+
+    RecordStore records;
+    EXPECT_EQ(records.readBestTones(GameMode::Game1), 1);
+    EXPECT_EQ(records.readHolderName(GameMode::Game1).toStdString(), "Zavřeno");
+}
+
+TEST(RecordWrite, ARecordThatCannotBeStoredIsToldAndTheGameGoesOn)
+{
+    RunningGame running;
+    const QString settingsFile = QSettings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel")).fileName();
+    QFile::remove(settingsFile);
+    ASSERT_TRUE(QDir().mkpath(settingsFile));  // a directory where the file belongs
+
+    QString message;
+    QString caption;
+    QStringList table;
+    DialogScript dialogs({
+        [](QDialog* dialog) {
+            typeName(dialog, QStringLiteral("Řehoř"));
+            QTest::keyClick(dialog->findChild<QLineEdit*>(), Qt::Key_Return);
+        },
+        [&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            message = box->text();
+            caption = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        },
+        [&](QDialog* dialog) {
+            table = fieldTexts(dialog);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+    });
+    QByteArray errors;
+    {
+        record_test::StderrCapture capture;
+        loseWithScoreOne(running);
+        running.waitWhileBusy(20000);
+        errors = capture.text();
+    }
+    QDir(settingsFile).removeRecursively();
+
+    EXPECT_TRUE(dialogs.finished());
+    EXPECT_EQ(caption, "Vindrel");
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("Rekord se nepodařilo uložit do souboru\n%1\n\nNa místě souboru je složka.")
+                  .arg(settingsFile)
+                  .toStdString());
+    EXPECT_TRUE(errors.contains(QStringLiteral("vindrel: the record could not be saved to %1: a directory stands "
+                                               "where the file belongs\n")
+                                    .arg(settingsFile)
+                                    .toLocal8Bit()))
+        << errors.toStdString();
+    table.sort();  // the fields in any order: nothing was stored for either game
+    EXPECT_EQ(table, (QStringList{"0", "0", "Anonym", "Anonym"}));
+    EXPECT_FALSE(running.game().inGame());
+    EXPECT_TRUE(running.frame()->commandAction(int(GameCommand::New1))->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "records/CBestResultsDlg.h"
+#include "records/RecordStore.h"
+#include "records/RecordWriteReport.h"
+#include "resources/DialogTemplates.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/records/RecordTestSupport.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using dialog_test::MessageBoxAnswerer;
+using record_test::readRawFile;
+using record_test::StderrCapture;
+
+constexpr int kProcessWaitMs = 30000;
+
+QString writerPath()
+{
+    return QStringLiteral(RECORD_WRITER_PATH);
+}
+
+class RecordConcurrencyTest : public testing::Test {
+protected:
+    QString settingsPath(const QString& name = QStringLiteral("Vindrel.conf")) const
+    {
+        return directory_.filePath(QStringLiteral("Quarnsoft/") + name);
+    }
+
+    // Another copy of the game storing a Game1 record to its end; its outcome.
+    static QByteArray storeFromAnotherCopy(const QString& path, const QString& name, int tones)
+    {
+        QProcess other;
+        other.start(writerPath(), {QStringLiteral("record"), path, name, QString::number(tones)});
+        if (!other.waitForFinished(kProcessWaitMs) || other.exitStatus() != QProcess::NormalExit)
+            return "crashed";
+        return other.readAllStandardOutput().trimmed();
+    }
+
+    QTemporaryDir directory_;
+};
+
+QStringList bestResultsShown(const RecordStore& store)
+{
+    CBestResultsDlg table(store);
+    if (!table.Create())
+        return {};
+    QStringList shown;
+    for (int id : {kBestHolderName1Id, kBestTones1Id, kBestHolderName2Id, kBestTones2Id})
+        shown << qobject_cast<QLineEdit*>(table.GetDlgItem(id))->text();
+    return shown;
+}
+
+struct RaceCase {
+    const char* name;
+    int theirs;
+    int ours;
+    RecordWriteOutcome ourOutcome;
+    QStringList table;
+};
+
+// Both copies read the old best of 1 at their game over; the other one stores
+// its record first, between our read and our write.
+TEST_F(RecordConcurrencyTest, AnotherCopysRecordStoredMeanwhileIsOverwrittenOnlyByABetterOne)
+{
+    const RaceCase cases[] = {
+        {"theirs is better", 3, 2, RecordWriteOutcome::KeptBetter, {"Druhá kopie", "3", "Anonym", "0"}},
+        {"ours is better", 2, 3, RecordWriteOutcome::Written, {"První kopie", "3", "Anonym", "0"}},
+        {"an equal score keeps theirs", 3, 3, RecordWriteOutcome::KeptBetter, {"Druhá kopie", "3", "Anonym", "0"}},
+    };
+    int row = 0;
+    for (const RaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = settingsPath(QStringLiteral("race-%1.conf").arg(++row));
+        RecordStore store(path);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+        ASSERT_LT(store.readBestTones(GameMode::Game1), c.ours);  // our game over: a new best
+
+        ASSERT_EQ(storeFromAnotherCopy(path, QStringLiteral("Druhá kopie"), c.theirs), "written");
+        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("První kopie"), c.ours).outcome, c.ourOutcome);
+
+        EXPECT_EQ(bestResultsShown(store), c.table);
+    }
+}
+
+TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLockIsTakenOver)
+{
+    RecordStore store(settingsPath());
+    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+    const QByteArray before = readRawFile(settingsPath());
+
+    QProcess hung;
+    hung.start(writerPath(), {QStringLiteral("hold-lock"), settingsPath()});
+    ASSERT_TRUE(hung.waitForReadyRead(kProcessWaitMs));
+    ASSERT_EQ(hung.readLine().trimmed(), "locked");
+
+    const RecordWrite written = store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2);
+    ASSERT_EQ(written.outcome, RecordWriteOutcome::Failed);
+    StderrCapture errors;
+    printRecordWriteFailure(written);
+    EXPECT_EQ(errors.text().toStdString(),
+              QStringLiteral("vindrel: the record could not be saved to %1: another program holds its lock "
+                             "%1.record.lock\n")
+                  .arg(settingsPath())
+                  .toStdString());
+    MessageBoxAnswerer answerer;
+    showRecordWriteFailure(written, nullptr);
+    EXPECT_EQ(answerer.text().toStdString(), QStringLiteral("Rekord se nepodařilo uložit do souboru\n%1\n\nSoubor má "
+                                                            "zamčený jiný program (zámek %1.record.lock).")
+                                                 .arg(settingsPath())
+                                                 .toStdString());
+    EXPECT_EQ(readRawFile(settingsPath()), before);
+
+    // Killed while holding it: the lock is stale at once.
+    hung.kill();
+    ASSERT_TRUE(hung.waitForFinished(kProcessWaitMs));
+    ASSERT_TRUE(QFile::exists(settingsPath() + QStringLiteral(".record.lock")));
+    EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome, RecordWriteOutcome::Written);
+    EXPECT_EQ(bestResultsShown(store), (QStringList{"Nová", "2", "Anonym", "0"}));
+}
+
+// What the file holds for Game1, read from its bytes: the tones and the
+// number in the holder's name "Hrac <n>"; -1 where absent.
+struct StoredPair {
+    int tones = -1;
+    int nameNumber = -1;
+};
+
+StoredPair storedPair(const QByteArray& content)
+{
+    StoredPair pair;
+    const QString text = QString::fromUtf8(content);
+    const auto tones = QRegularExpression(QStringLiteral("^tonu%201=(\\d+)$"), QRegularExpression::MultilineOption)
+                           .match(text);
+    const auto name = QRegularExpression(QStringLiteral("^jmeno%201=Hrac (\\d+)$"), QRegularExpression::MultilineOption)
+                          .match(text);
+    if (tones.hasMatch())
+        pair.tones = tones.captured(1).toInt();
+    if (name.hasMatch())
+        pair.nameNumber = name.captured(1).toInt();
+    return pair;
+}
+
+// A copy of the game storing ever better records is killed at spread moments;
+// each time the file holds one whole record, never a name with another score.
+TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
+{
+    constexpr int kKills = 60;
+    constexpr int kDelaySpreadUs = 40000;
+    RecordStore store(settingsPath());
+    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Hrac 1"), 1).outcome, RecordWriteOutcome::Written);
+
+    int previous = 1;
+    int killsAfterAWrite = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const int delayUs = (kill * 7919) % kDelaySpreadUs;
+        SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delayUs) + " us");
+        QProcess writer;
+        writer.start(writerPath(), {QStringLiteral("climb"), settingsPath()});
+        ASSERT_TRUE(writer.waitForReadyRead(kProcessWaitMs));
+        ASSERT_EQ(writer.readLine().trimmed(), "ready");
+        writer.write("go\n");
+        writer.waitForBytesWritten();
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished(kProcessWaitMs));
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer stopped storing by itself";
+
+        const StoredPair pair = storedPair(readRawFile(settingsPath()));
+        ASSERT_GE(pair.tones, previous);
+        ASSERT_EQ(pair.nameNumber, pair.tones);
+        killsAfterAWrite += pair.tones > previous ? 1 : 0;
+        previous = pair.tones;
+    }
+    // The moments spread over the time of the writes: some kills came
+    // before a writer had finished a record, some after.
+    EXPECT_GT(killsAfterAWrite, 0);
+    EXPECT_LT(killsAfterAWrite, kKills);
+}
+
+}  // namespace
