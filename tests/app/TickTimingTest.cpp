@@ -10,9 +10,10 @@ using Clock = std::chrono::steady_clock;
 // player sees still comes on the tick. Moments are seen by polling the game
 // every millisecond or so, which can only make a moment seen late: an end seen
 // late shortens the measured time by up to the lower bounds' slack, and the
-// upper bounds leave room for a tick's phase and a loaded machine's lateness.
+// upper bounds leave room for a loaded machine's lateness, less than a tick,
+// so that a window that sleeps a tick too long is caught.
 constexpr double kPollSlack = 0.05;
-constexpr double kLateness = 0.5;
+constexpr double kLateness = 0.08;
 
 double secondsSince(Clock::time_point from)
 {
@@ -67,7 +68,7 @@ TEST(TickTiming, TheInvitationComesNineSecondsAfterTheIdleCountStarts)
         ASSERT_TRUE(waitUntil([&] { return running.game().busy(); }, 15000));
         const double waited = secondsSince(idleFrom);
         EXPECT_GE(waited, c.seconds - kPollSlack);
-        EXPECT_LE(waited, c.seconds + 0.1 + kLateness);
+        EXPECT_LE(waited, c.seconds + kLateness);
     }
 }
 
@@ -126,7 +127,7 @@ TEST(TickTiming, IdleTicksGoOnBehindTheBestResultsOpenedFromTheMenu)
     ASSERT_TRUE(waitUntil([&] { return script.finished(); }, 20000));
     EXPECT_TRUE(dialogOpen);
     EXPECT_GE(invitedAfter, 9.0 - kPollSlack);
-    EXPECT_LE(invitedAfter, 9.1 + kLateness);
+    EXPECT_LE(invitedAfter, 9.0 + kLateness);
 }
 
 }  // namespace
