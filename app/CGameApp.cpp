@@ -1,13 +1,16 @@
 #include "CGameApp.h"
 
 #include "CMainFrame.h"
+#include "StartupTrace.h"
 #include "app/about/CAboutDlg.h"
+#include "board/BoardView.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"
 #include "resources/AssetNames.h"
 #include "resources/Strings.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 
@@ -29,21 +32,56 @@ CGameApp::~CGameApp()
 
 void CGameApp::InitInstance(const AssetPaths& assets)
 {
-    QStringList& problems = startupProblems_;
-    loadSounds(*sound_, assets, problems);
-    BoardPictures pictures = loadBoardPictures(assets, problems);
-    for (const QString& problem : problems)
+    assets_ = assets;
+    // The board is on the very first picture; the rest waits for it.
+    BoardPictures pictures = loadBoardPictures(assets, startupProblems_);
+    for (const QString& problem : startupProblems_)
         std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
-
+    traceStartup("pictures loaded");
     mainFrame_ = std::make_unique<CMainFrame>(*sound_, *records_, random_);
-    mainFrame_->setWindowIcon(QIcon(assets::kWindowIcon));
+    mainFrame_->setBeforeSound([this] { loadSoundsOnce(); });
     connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CGameApp::showAboutBox);
     mainFrame_->initWindow(std::move(pictures));
+    traceStartup("window built");
+    mainFrame_->board()->installEventFilter(this);
     mainFrame_->show();
+    traceStartup("window shown");
 
     // Half a second to see the whole board before the lamps invite to play.
-    QTimer::singleShot(kStartupPause, mainFrame_.get(),
-                       [frame = mainFrame_.get()] { frame->startTicksAndInvitation(); });
+    QTimer::singleShot(kStartupPause, mainFrame_.get(), [this] {
+        finishStartup();
+        mainFrame_->startTicksAndInvitation();
+    });
+}
+
+bool CGameApp::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once the board has been painted, whatever else start-up needs follows.
+    if (event->type() == QEvent::Paint && !startupFinished_)
+        QTimer::singleShot(0, this, [this] { finishStartup(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void CGameApp::finishStartup()
+{
+    if (startupFinished_)
+        return;
+    startupFinished_ = true;
+    mainFrame_->board()->removeEventFilter(this);
+    loadSoundsOnce();
+    mainFrame_->setWindowIcon(QIcon(assets::kWindowIcon));
+    traceStartup("sounds and icon loaded");
+}
+
+void CGameApp::loadSoundsOnce()
+{
+    std::call_once(soundsLoaded_, [this] {
+        QStringList problems;
+        loadSounds(*sound_, assets_, problems);
+        for (const QString& problem : problems)
+            std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
+        startupProblems_ << problems;
+    });
 }
 
 void CGameApp::showAboutBox()

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <memory>
+#include <mutex>
 
 class CMainFrame;
 class RecordStore;
@@ -30,10 +31,22 @@ public:
 public slots:
     void showAboutBox();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What the first picture does not need: done once it is on the screen,
+    // and at the latest before the first sound.
+    void finishStartup();
+    // Once, from whichever thread needs them first.
+    void loadSoundsOnce();
+
     RandomGenerator random_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<RecordStore> records_;
     std::unique_ptr<CMainFrame> mainFrame_;
     QStringList startupProblems_;
+    AssetPaths assets_;
+    bool startupFinished_ = false;
+    std::once_flag soundsLoaded_;
 };

@@ -57,7 +57,7 @@ private:
 }  // namespace
 
 CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator& random)
-    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this))
+    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)), tickTimer_(game_)
 {
     setWindowTitle(QString::fromUtf8(kAppName));
     // Caption, system menu, minimize and close; no maximize box, no resizing.
@@ -69,10 +69,6 @@ CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator
     // The client area stays exactly the board's size whatever the menu bar measures.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFocusPolicy(Qt::StrongFocus);
-
-    tickTimer_.setTimerType(Qt::PreciseTimer);
-    tickTimer_.setInterval(kTickPeriod);
-    connect(&tickTimer_, &QTimer::timeout, this, [this] { game_.onTick(); });
 }
 
 CMainFrame::~CMainFrame()
@@ -112,6 +108,7 @@ QAction* CMainFrame::commandAction(int command) const
 
 void CMainFrame::runCommand(int command)
 {
+    const TickTimer::Handling ticks(tickTimer_);
     switch (command) {
     case static_cast<int>(GameCommand::New1): game_.newGame1(); break;
     case static_cast<int>(GameCommand::New2): game_.newGame2(); break;
@@ -136,6 +133,15 @@ void CMainFrame::startTicksAndInvitation()
     // from its end, not from the moment the window appeared.
     tickTimer_.start();
     game_.startInvitation();
+    tickTimer_.arm();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::event(event);
+    const TickTimer::Handling ticks(tickTimer_);
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::keyPressEvent(QKeyEvent* event)
@@ -157,7 +163,12 @@ void CMainFrame::alignTicksToPlayersTime()
     // The player's time limit counts ticks; starting their period when his
     // time starts makes thirty of them exactly three seconds, not 2.9 to 3.
     if (game_.inGame() && !game_.busy() && game_.waitTicks() == 0)
-        tickTimer_.start();
+        tickTimer_.restartPeriod();
+}
+
+void CMainFrame::sequenceEnded()
+{
+    tickTimer_.arm();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -197,15 +208,28 @@ void CMainFrame::showBestResults()
 void CMainFrame::flashTone(Tone tone, std::stop_token stop)
 {
     BoardView* board = board_;
-    sound_.play(
-        soundOfTone(tone), stop,
-        [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },
-        [board] { runOnUiThread(board, [board] { board->darkenLamps(); }); });
+    playHoldingUpTicks([&] {
+        sound_.play(
+            soundOfTone(tone), stop,
+            [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },
+            [board] { runOnUiThread(board, [board] { board->darkenLamps(); }); });
+    });
 }
 
 void CMainFrame::playBuzzer(std::stop_token stop)
 {
-    sound_.play(SoundId::Buzzer, stop);
+    playHoldingUpTicks([&] { sound_.play(SoundId::Buzzer, stop); });
+}
+
+template <typename Play>
+void CMainFrame::playHoldingUpTicks(Play&& play)
+{
+    if (beforeSound_)
+        beforeSound_();
+    if (QThread::currentThread() == thread())
+        tickTimer_.whileHeldUp(play);
+    else
+        play();
 }
 
 void CMainFrame::sleepFor(std::chrono::milliseconds duration, std::stop_token stop)
@@ -289,7 +313,8 @@ bool CMainFrame::startWorker(std::function<void(std::stop_token)> sequence)
     try {
         worker_ = std::jthread([this, sequence = std::move(sequence)](std::stop_token stop) {
             sequence(stop);
-            QMetaObject::invokeMethod(this, [this] { alignTicksToPlayersTime(); }, Qt::QueuedConnection);
+            tickTimer_.sequenceEnded();
+            QMetaObject::invokeMethod(this, [this] { sequenceEnded(); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         return false;

@@ -3,11 +3,12 @@
 #include "engine/Game.h"
 #include "engine/GameHost.h"
 #include "engine/RandomGenerator.h"
+#include "TickTimer.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -28,6 +29,9 @@ public:
 
     // Gives the window its pictures and applies the menu rule.
     void initWindow(BoardPictures pictures);
+    // Runs before every sound, on the thread that plays it: the sounds are
+    // loaded after the first picture, or by the first sound if it comes sooner.
+    void setBeforeSound(std::function<void()> prepare) { beforeSound_ = std::move(prepare); }
     // Starts the 100 ms tick and the start-up invitation.
     void startTicksAndInvitation();
 
@@ -51,6 +55,7 @@ signals:
     void aboutRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -60,13 +65,17 @@ private:
     void showBestResults();
     void stopPlayback();
     void alignTicksToPlayersTime();
+    void sequenceEnded();
+    template <typename Play>
+    void playHoldingUpTicks(Play&& play);
 
     SoundPlayer& sound_;
     RecordStore& records_;
     Game game_;
     BoardView* board_;
-    QTimer tickTimer_;
+    TickTimer tickTimer_;
     std::map<int, QAction*> actions_;
     std::atomic<bool> closing_{false};
+    std::function<void()> beforeSound_;
     std::jthread worker_;
 };

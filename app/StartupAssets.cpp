@@ -15,9 +15,12 @@ namespace {
 constexpr std::chrono::microseconds kNominalToneLength{200'000};
 constexpr std::chrono::microseconds kNominalBuzzerLength{2'397'000};
 
+// Naming the format spares the first picture the loading of every image plugin.
+constexpr char kPictureFormat[] = "BMP";
+
 QImage loadPicture(const QString& path, QStringList& problems)
 {
-    QImage image(path);
+    QImage image(path, kPictureFormat);
     if (image.isNull()) {
         problems << QStringLiteral("picture %1 is missing or damaged").arg(path);
         return {};

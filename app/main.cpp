@@ -1,6 +1,7 @@
 #include "CGameApp.h"
 #include "CommandLine.h"
 #include "DisplayCheck.h"
+#include "StartupTrace.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    traceStartup("main");
     const CommandLineRequest request = parseCommandLine({argv + 1, argv + argc});
     switch (request.action) {
     case CommandLineRequest::Action::PrintHelp:
@@ -27,7 +29,9 @@ int main(int argc, char* argv[])
 
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(argc, argv);
+    traceStartup("application");
     CGameApp game;
+    traceStartup("sound device opening");
     game.InitInstance();
     return QApplication::exec();
 }

@@ -5,8 +5,8 @@
 
 namespace {
 
-const char* const kHeadings[] = {"figure", "median", "worst", "nominal/goal", "runs"};
-constexpr int kColumns = 5;
+const char* const kHeadings[] = {"figure", "median", "worst", "nominal/goal", "runs", "goal"};
+constexpr int kColumns = 6;
 const std::string kNotMeasured = "n/a";
 
 // Column widths count characters, not bytes: the goals use "≤", "±" and "×".
@@ -18,6 +18,17 @@ size_t displayWidth(const std::string& text)
 std::string padded(const std::string& text, size_t width)
 {
     return text + std::string(width - std::min(width, displayWidth(text)), ' ');
+}
+
+const char* verdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Holds: return "holds";
+    case Verdict::Misses: return "MISSES";
+    case Verdict::NotMeasured: return "n/a";
+    case Verdict::Reference: break;
+    }
+    return "(ref)";
 }
 
 }  // namespace
@@ -50,12 +61,46 @@ std::string formatValue(double value, int decimals, const std::string& unit)
 }
 
 TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals,
-                    const std::string& unit, std::string goal)
+                    const std::string& unit, std::string goal, const GoalCheck& check)
 {
     if (!summary)
-        return {std::move(figure), kNotMeasured, kNotMeasured, std::move(goal), "0"};
+        return {std::move(figure), kNotMeasured, kNotMeasured, std::move(goal), "0",
+                check ? Verdict::Misses : Verdict::Reference};
+    const Verdict verdict = !check ? Verdict::Reference : check(*summary) ? Verdict::Holds : Verdict::Misses;
     return {std::move(figure), formatValue(summary->median, decimals, unit),
-            formatValue(summary->worst, decimals, unit), std::move(goal), std::to_string(summary->runs)};
+            formatValue(summary->worst, decimals, unit), std::move(goal), std::to_string(summary->runs), verdict};
+}
+
+TableRow notMeasuredRow(std::string figure, std::string goal, std::string reason)
+{
+    return {std::move(figure), std::move(reason), kNotMeasured, std::move(goal), "0", Verdict::NotMeasured};
+}
+
+GoalCheck medianAtMost(double limit)
+{
+    return [limit](const Summary& s) { return s.median <= limit; };
+}
+
+GoalCheck worstAtMost(double limit)
+{
+    return [limit](const Summary& s) { return s.worst <= limit; };
+}
+
+GoalCheck worstAtLeast(double limit)
+{
+    return [limit](const Summary& s) { return s.worst >= limit; };
+}
+
+GoalCheck allWithin(double nominal, double tolerance)
+{
+    return [nominal, tolerance](const Summary& s) {
+        return std::abs(s.median - nominal) <= tolerance && std::abs(s.worst - nominal) <= tolerance;
+    };
+}
+
+bool BenchReport::allGoalsHeld() const
+{
+    return std::none_of(rows_.begin(), rows_.end(), [](const TableRow& row) { return row.verdict == Verdict::Misses; });
 }
 
 void BenchReport::print(std::FILE* out) const
@@ -64,12 +109,12 @@ void BenchReport::print(std::FILE* out) const
     for (int column = 0; column < kColumns; ++column)
         widths[column] = displayWidth(kHeadings[column]);
     auto cells = [](const TableRow& row) {
-        return std::vector<const std::string*>{&row.figure, &row.median, &row.worst, &row.goal, &row.runs};
+        return std::vector<std::string>{row.figure, row.median, row.worst, row.goal, row.runs, verdictText(row.verdict)};
     };
     for (const TableRow& row : rows_) {
         const auto rowCells = cells(row);
         for (int column = 0; column < kColumns; ++column)
-            widths[column] = std::max(widths[column], displayWidth(*rowCells[size_t(column)]));
+            widths[column] = std::max(widths[column], displayWidth(rowCells[size_t(column)]));
     }
 
     auto printLine = [&](const std::vector<std::string>& texts) {
@@ -78,13 +123,13 @@ void BenchReport::print(std::FILE* out) const
             line += " " + padded(texts[size_t(column)], widths[column]) + " |";
         std::fprintf(out, "%s\n", line.c_str());
     };
-    printLine({kHeadings[0], kHeadings[1], kHeadings[2], kHeadings[3], kHeadings[4]});
+    printLine({kHeadings, kHeadings + kColumns});
     std::vector<std::string> rule;
     for (const size_t width : widths)
         rule.push_back(std::string(width, '-'));
     printLine(rule);
     for (const TableRow& row : rows_)
-        printLine({row.figure, row.median, row.worst, row.goal, row.runs});
+        printLine(cells(row));
     std::fprintf(out, "\n");
     for (const std::string& note : notes_)
         std::fprintf(out, "%s\n", note.c_str());

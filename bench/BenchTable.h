@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,17 +21,35 @@ std::optional<Summary> summarize(std::vector<double> values, WorstIs worstIs, do
 // "12.3 ms" with the given number of decimals.
 std::string formatValue(double value, int decimals, const std::string& unit);
 
+// Whether a row's figures meet its goal.
+enum class Verdict { Holds, Misses, Reference, NotMeasured };
+
 struct TableRow {
     std::string figure;
     std::string median;
     std::string worst;
     std::string goal;
     std::string runs;
+    Verdict verdict = Verdict::Reference;
 };
 
-// A row of measured values, or of "n/a" when nothing was measured.
+using GoalCheck = std::function<bool(const Summary&)>;
+
+// A row of measured values, or of "n/a" when nothing was measured. With a
+// check, the row holds or misses its goal (nothing measured misses); without
+// one it is a reference.
 TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals,
-                    const std::string& unit, std::string goal);
+                    const std::string& unit, std::string goal, const GoalCheck& check = {});
+
+// A row that could not be measured here, for a reason that is no fault of the
+// game (no sound server): it says why and neither holds nor misses.
+TableRow notMeasuredRow(std::string figure, std::string goal, std::string reason);
+
+// Common goals.
+GoalCheck medianAtMost(double limit);
+GoalCheck worstAtMost(double limit);
+GoalCheck worstAtLeast(double limit);
+GoalCheck allWithin(double nominal, double tolerance);  // median and worst
 
 // The table the bench prints, with one note per figure under it.
 class BenchReport {
@@ -38,6 +57,8 @@ public:
     void addRow(TableRow row) { rows_.push_back(std::move(row)); }
     void addNote(std::string note) { notes_.push_back(std::move(note)); }
     void print(std::FILE* out) const;
+    // False when a row misses its goal.
+    bool allGoalsHeld() const;
 
 private:
     std::vector<TableRow> rows_;

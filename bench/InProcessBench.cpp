@@ -3,11 +3,11 @@
 #include "EventLoopWait.h"
 #include "tests/engine/GameTestAccess.h"
 #include "GameDriver.h"
+#include "Nominal.h"
 #include "ToneLengths.h"
 
 #include "app/CGameApp.h"
 #include "engine/Game.h"
-#include "platform/sound/SampleTime.h"
 #include "records/RecordStore.h"
 
 using namespace std::chrono_literals;
@@ -24,17 +24,13 @@ constexpr auto kFlashTimeout = 5s;
 constexpr auto kSequenceTimeout = 10s;
 // The buzzer, the pause after it and the verdict take some 5 s.
 constexpr auto kGameOverTimeout = 20s;
-constexpr double kTimeLimitMs = std::chrono::duration<double, std::milli>(kTickPeriod * kTimeLimitTicks).count();
 
 double nominalReplayMs(const Game& game, int length, const std::array<ToneSamples, kToneCount>& tones)
 {
-    int64_t samples = 0;
+    double total = kNominalReplayLeadInMs + kNominalGapMs * (length - 1);
     for (int i = 0; i < length; ++i)
-        samples += tones[size_t(game.tone(i))].length;
-    const auto total = std::chrono::duration<double, std::milli>(kReplayLeadIn) +
-                       std::chrono::duration<double, std::milli>(samplesToDuration(samples)) +
-                       std::chrono::duration<double, std::milli>(kGapBetweenSounds) * (length - 1);
-    return total.count();
+        total += lengthMs(tones[size_t(game.tone(i))]);
+    return total;
 }
 
 class InProcessRun {
@@ -114,7 +110,7 @@ private:
         const auto gameOverAt = driver_.waitForBusy(true, kSequenceTimeout);
         if (!gameOverAt)
             return fail("the time limit did not end the game");
-        figures_.timeLimitRatios.push_back(millisecondsBetween(lastKeyHandledAt_, *gameOverAt) / kTimeLimitMs);
+        figures_.timeLimitRatios.push_back(millisecondsBetween(lastKeyHandledAt_, *gameOverAt) / kNominalTimeLimitMs);
         return waitForGameOverEnd();
     }
 
@@ -127,7 +123,7 @@ private:
         const auto gameOverAt = replayEndedAt ? driver_.waitForBusy(true, kSequenceTimeout) : std::nullopt;
         if (!gameOverAt)
             return fail("the time limit did not end the game");
-        figures_.timeLimitRatios.push_back(millisecondsBetween(*replayEndedAt, *gameOverAt) / kTimeLimitMs);
+        figures_.timeLimitRatios.push_back(millisecondsBetween(*replayEndedAt, *gameOverAt) / kNominalTimeLimitMs);
         return waitForGameOverEnd();
     }
 

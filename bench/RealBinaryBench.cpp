@@ -3,10 +3,9 @@
 #include "BenchClock.h"
 #include "ChildProcess.h"
 #include "GameDriver.h"
+#include "Nominal.h"
 #include "ProcStats.h"
 #include "XDisplay.h"
-
-#include "engine/GameTypes.h"
 
 #include <QTemporaryDir>
 
@@ -30,12 +29,16 @@ constexpr auto kReplayTimeout = 10s;
 constexpr auto kGameOverStartTimeout = 6s;
 constexpr auto kGameOverTimeout = 20s;
 constexpr auto kStopTimeout = 3s;
-// Idle from a moment after the game over, for eight one-second windows; the
-// invitation comes 9 s after the game over and stays out of it.
+// Idle from a moment after an invitation, for eight one-second windows; the
+// next invitation comes 9 s after it and stays out of them.
 constexpr auto kIdleSettling = 500ms;
 constexpr auto kIdleWindow = 1s;
+constexpr auto kIdleInvitationTimeout = 15s;
+constexpr auto kDeviceSettling = 1s;
+// Over a whole cycle the worker thread of the invitation is sampled this
+// often, so that its wake-ups are counted before it ends.
+constexpr auto kCyclePollInterval = 5ms;
 constexpr double kKilobytesPerMegabyte = 1024.0;
-constexpr double kTimeLimitMs = std::chrono::duration<double, std::milli>(kTickPeriod * kTimeLimitTicks).count();
 
 // The game's playback sequences run on short-lived worker threads: seen from
 // outside, a sequence starts when a new thread appears and ends when it goes.
@@ -74,9 +77,10 @@ public:
         return std::nullopt;
     }
 
-    // A sequence from start to end: the time it ended. Threads that start and
-    // stay (the toolkit's own) are not mistaken for it.
-    std::optional<BenchClock::time_point> waitForSequence(std::chrono::milliseconds timeout)
+    // A sequence from start to end: the time it ended (and, if asked, began).
+    // Threads that start and stay (the toolkit's own) are not mistaken for it.
+    std::optional<BenchClock::time_point> waitForSequence(std::chrono::milliseconds timeout,
+                                                          BenchClock::time_point* startedAt = nullptr)
     {
         const BenchClock::time_point deadline = BenchClock::now() + timeout;
         std::set<int> started;
@@ -88,13 +92,15 @@ public:
                     return at;
             }
             for (const int tid : now) {
-                if (known_.insert(tid).second)
-                    started.insert(tid);
+                if (known_.insert(tid).second && started.insert(tid).second && startedAt && started.size() == 1)
+                    *startedAt = at;
             }
             std::this_thread::sleep_for(kThreadPollInterval);
         }
         return std::nullopt;
     }
+
+    void forget(const std::set<int>& seen) { known_.insert(seen.begin(), seen.end()); }
 
 private:
     pid_t pid_;
@@ -185,14 +191,14 @@ public:
         const auto gameOver = workers.waitForNewThread(kGameOverStartTimeout);
         if (!gameOver)
             return fail("the time limit did not end the game");
-        figures_.timeLimitRatio = millisecondsBetween(*replayEnded, gameOver->at) / kTimeLimitMs;
+        figures_.timeLimitRatio = millisecondsBetween(*replayEnded, gameOver->at) / kNominalTimeLimitMs;
         const auto gameOverEnded = workers.waitForEnd(gameOver->tid, kGameOverTimeout);
         if (!gameOverEnded)
             return fail("the game over did not end");
         if (const auto peak = peakResidentKb(pid))
             figures_.peakResidentMb = double(*peak) / kKilobytesPerMegabyte;
 
-        measureIdle(pid, *gameOverEnded);
+        measureIdle(pid, workers, *gameOverEnded);
         game->signal(SIGTERM);
         game->waitUntil(BenchClock::now() + kStopTimeout);
     }
@@ -200,9 +206,37 @@ public:
 private:
     void fail(const std::string& problem) { figures_.problems.push_back("real program: " + problem); }
 
-    void measureIdle(pid_t pid, BenchClock::time_point gameOverEnded)
+    // Totals of all threads from `from`; threads that started meanwhile count from zero.
+    static UseTotals totalSince(const std::map<int, ThreadUse>& from, const std::map<int, ThreadUse>& to)
     {
-        std::this_thread::sleep_until(gameOverEnded + kIdleSettling);
+        UseTotals total;
+        for (const auto& [tid, use] : useBetween(from, to)) {
+            total.cpuNanoseconds += use.cpuNanoseconds;
+            total.contextSwitches += use.contextSwitches;
+        }
+        return total;
+    }
+
+    void measureIdle(pid_t pid, WorkerWatch& workers, BenchClock::time_point gameOverEnded)
+    {
+        // The sound device is paused a moment after the last sound, which ends
+        // its mixer's thread; only then is every new thread the invitation's.
+        std::this_thread::sleep_until(gameOverEnded + kDeviceSettling);
+        workers.forget(threadIds(pid));
+        BenchClock::time_point started;
+        const auto invitationEnded = workers.waitForSequence(kIdleInvitationTimeout, &started);
+        if (!invitationEnded)
+            return fail("no invitation came after the game over");
+        figures_.invitationIntervalRatios.push_back(millisecondsBetween(gameOverEnded, started) / kNominalIdleToInvitationMs);
+
+        const std::map<int, ThreadUse> cycleStart = threadUse(pid);
+        measureBetweenInvitations(pid, *invitationEnded);
+        measureCycle(pid, workers, *invitationEnded, cycleStart);
+    }
+
+    void measureBetweenInvitations(pid_t pid, BenchClock::time_point invitationEnded)
+    {
+        std::this_thread::sleep_until(invitationEnded + kIdleSettling);
         const std::map<int, ThreadUse> first = threadUse(pid);
         const auto firstTicks = processCpuTicks(pid);
         const BenchClock::time_point idleStart = BenchClock::now();
@@ -213,11 +247,7 @@ private:
             const std::map<int, ThreadUse> after = threadUse(pid);
             const BenchClock::time_point windowEnd = BenchClock::now();
             const double seconds = millisecondsBetween(windowStart, windowEnd) / 1000.0;
-            UseTotals total;
-            for (const auto& [tid, use] : useBetween(before, after)) {
-                total.cpuNanoseconds += use.cpuNanoseconds;
-                total.contextSwitches += use.contextSwitches;
-            }
+            const UseTotals total = totalSince(before, after);
             figures_.idleCpuPercent.push_back(100.0 * double(total.cpuNanoseconds) / (seconds * 1e9));
             figures_.idleWakeupsPerSecond.push_back(double(total.contextSwitches) / seconds);
             before = after;
@@ -231,6 +261,41 @@ private:
         if (firstTicks && lastTicks)
             figures_.idleCpuPercentFromStat = 100.0 * double(*lastTicks - *firstTicks) /
                                               double(sysconf(_SC_CLK_TCK)) / idleSeconds;
+    }
+
+    // From the end of one invitation to the end of the next; the last sample
+    // of each thread counts, so the invitation's worker is not lost when it ends.
+    void measureCycle(pid_t pid, WorkerWatch& workers, BenchClock::time_point cycleStartedAt,
+                      const std::map<int, ThreadUse>& cycleStart)
+    {
+        std::map<int, ThreadUse> lastSeen = threadUse(pid);
+        std::set<int> invitation;
+        std::optional<BenchClock::time_point> invitationStarted;
+        const BenchClock::time_point deadline = BenchClock::now() + kIdleInvitationTimeout;
+        while (BenchClock::now() < deadline) {
+            const std::map<int, ThreadUse> now = threadUse(pid);
+            const BenchClock::time_point at = BenchClock::now();
+            for (const auto& [tid, use] : now)
+                lastSeen[tid] = use;
+            for (const int tid : invitation) {
+                if (!now.count(tid)) {
+                    const double seconds = millisecondsBetween(cycleStartedAt, at) / 1000.0;
+                    const UseTotals total = totalSince(cycleStart, lastSeen);
+                    figures_.cycleCpuPercent = 100.0 * double(total.cpuNanoseconds) / (seconds * 1e9);
+                    figures_.cycleWakeupsPerSecond = double(total.contextSwitches) / seconds;
+                    figures_.invitationIntervalRatios.push_back(
+                        millisecondsBetween(cycleStartedAt, *invitationStarted) / kNominalIdleToInvitationMs);
+                    workers.forget(invitation);
+                    return;
+                }
+            }
+            for (const auto& [tid, use] : now) {
+                if (!cycleStart.count(tid) && invitation.insert(tid).second && !invitationStarted)
+                    invitationStarted = at;
+            }
+            std::this_thread::sleep_for(kCyclePollInterval);
+        }
+        fail("the second invitation did not come");
     }
 
     const std::string& program_;

@@ -2,9 +2,12 @@
 
 #include "BenchClock.h"
 #include "ChildProcess.h"
+#include "XDisplay.h"
 
 #include <signal.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -12,6 +15,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kFirstPaintTimeout = 15s;
+// After the first picture the game finishes its start-up; its milestone is
+// waited for this long.
+constexpr auto kAfterPaintTimeout = 2s;
 constexpr auto kStopTimeout = 3s;
 
 // Qt reports each flush of a painted window to the screen in this logging
@@ -19,35 +25,102 @@ constexpr auto kStopTimeout = 3s;
 const std::string kPaintingCategory = "qt.widgets.painting";
 const std::string kFlushLine = kPaintingCategory + ": Flushing ";
 const std::string kTopLevelLine = kFlushLine + "top level";
+// The game's own start-up milestones.
+const std::string kStartupCategory = "vindrel.startup";
+const std::string kMilestoneLine = kStartupCategory + ": ";
+const std::string kLastMilestone = "sounds and icon loaded";
+
+using Environment = std::map<std::string, std::optional<std::string>>;
 
 bool isFirstFlush(const std::string& line)
 {
     return line.rfind(kFlushLine, 0) == 0 && line.rfind(kTopLevelLine, 0) != 0;
 }
 
-std::optional<double> millisecondsToFirstPaint(const std::vector<std::string>& arguments, std::string* problem)
+struct Launch {
+    std::optional<double> firstPaintMs;
+    std::vector<std::pair<std::string, double>> milestones;
+};
+
+// The game goes on to its last start-up milestone after the first picture.
+enum class Program { Game, BareWindow };
+
+Launch launchToFirstPaint(const std::vector<std::string>& arguments, Program program, Environment environment,
+                          std::string* problem)
 {
     ChildProcess::Launch launch;
     launch.arguments = arguments;
-    launch.environment = {{"QT_LOGGING_RULES", kPaintingCategory + "=true"},
-                          {"QT_MESSAGE_PATTERN", "%{category}: %{message}"}};
+    environment["QT_LOGGING_RULES"] = kPaintingCategory + "=true\n" + kStartupCategory + "=true";
+    environment["QT_MESSAGE_PATTERN"] = "%{category}: %{message}";
+    launch.environment = std::move(environment);
     launch.capture = ChildProcess::Capture::Stderr;
+    Launch result;
     auto child = ChildProcess::start(launch, problem);
     if (!child)
-        return std::nullopt;
-    const BenchClock::time_point deadline = child->startedAt() + kFirstPaintTimeout;
-    std::optional<double> elapsed;
+        return result;
+    BenchClock::time_point deadline = child->startedAt() + kFirstPaintTimeout;
     while (const auto line = child->readLine(deadline)) {
-        if (isFirstFlush(*line)) {
-            elapsed = millisecondsBetween(child->startedAt(), BenchClock::now());
-            break;
+        const double at = millisecondsBetween(child->startedAt(), BenchClock::now());
+        if (line->rfind(kMilestoneLine, 0) == 0) {
+            const std::string milestone = line->substr(kMilestoneLine.size());
+            result.milestones.emplace_back(milestone, at);
+            if (milestone == kLastMilestone && result.firstPaintMs)
+                break;
+        } else if (!result.firstPaintMs && isFirstFlush(*line)) {
+            result.firstPaintMs = at;
+            result.milestones.emplace_back(kFirstPaintMilestone, at);
+            if (program == Program::BareWindow)
+                break;
+            deadline = BenchClock::now() + kAfterPaintTimeout;
         }
     }
     child->signal(SIGKILL);
     child->waitUntil(BenchClock::now() + kStopTimeout);
-    if (!elapsed)
+    if (!result.firstPaintMs)
         *problem = arguments.front() + " painted no window";
-    return elapsed;
+    return result;
+}
+
+void addMilestones(PlatformStartup& figures, const Launch& launch)
+{
+    for (const auto& [milestone, ms] : launch.milestones) {
+        auto found = std::find_if(figures.gamePhasesMs.begin(), figures.gamePhasesMs.end(),
+                                  [&](const auto& phase) { return phase.first == milestone; });
+        if (found == figures.gamePhasesMs.end())
+            found = figures.gamePhasesMs.insert(figures.gamePhasesMs.end(), {milestone, {}});
+        found->second.push_back(ms);
+    }
+}
+
+PlatformStartup measureOn(const std::string& platform, const Environment& environment, const std::string& gameProgram,
+                          const std::string& bareWindowProgram, std::string* problem)
+{
+    PlatformStartup figures;
+    figures.platform = platform;
+    const std::vector<std::string> game{gameProgram};
+    const std::vector<std::string> bareWindow{bareWindowProgram};
+    const std::vector<std::string> bareWithMenuBar{bareWindowProgram, "--menu-bar"};
+    // One unmeasured launch of each first, so all start from warm caches.
+    launchToFirstPaint(game, Program::Game, environment, problem);
+    for (const auto* program : {&bareWindow, &bareWithMenuBar})
+        launchToFirstPaint(*program, Program::BareWindow, environment, problem);
+    problem->clear();
+    for (int launch = 0; launch < kStartupLaunches; ++launch) {
+        const Launch gameLaunch = launchToFirstPaint(game, Program::Game, environment, problem);
+        const Launch bareLaunch = launchToFirstPaint(bareWindow, Program::BareWindow, environment, problem);
+        const Launch menuLaunch = launchToFirstPaint(bareWithMenuBar, Program::BareWindow, environment, problem);
+        if (gameLaunch.firstPaintMs) {
+            figures.gameMs.push_back(*gameLaunch.firstPaintMs);
+            addMilestones(figures, gameLaunch);
+        }
+        if (bareLaunch.firstPaintMs)
+            figures.bareWindowMs.push_back(*bareLaunch.firstPaintMs);
+        if (menuLaunch.firstPaintMs)
+            figures.bareWithMenuBarMs.push_back(*menuLaunch.firstPaintMs);
+        if (gameLaunch.firstPaintMs && menuLaunch.firstPaintMs)
+            figures.ratios.push_back(*gameLaunch.firstPaintMs / *menuLaunch.firstPaintMs);
+    }
+    return figures;
 }
 
 }  // namespace
@@ -55,27 +128,22 @@ std::optional<double> millisecondsToFirstPaint(const std::vector<std::string>& a
 StartupFigures measureStartup(const std::string& gameProgram, const std::string& bareWindowProgram)
 {
     StartupFigures figures;
-    const std::vector<std::string> game{gameProgram};
-    const std::vector<std::string> bareWindow{bareWindowProgram};
-    const std::vector<std::string> bareWithMenuBar{bareWindowProgram, "--menu-bar"};
     std::string problem;
-    // One unmeasured launch of each first, so all start from warm caches.
-    for (const auto* program : {&game, &bareWindow, &bareWithMenuBar})
-        millisecondsToFirstPaint(*program, &problem);
-    problem.clear();
-    for (int launch = 0; launch < kStartupLaunches; ++launch) {
-        const auto gameMs = millisecondsToFirstPaint(game, &problem);
-        const auto bareMs = millisecondsToFirstPaint(bareWindow, &problem);
-        if (gameMs)
-            figures.gameMs.push_back(*gameMs);
-        if (bareMs)
-            figures.bareWindowMs.push_back(*bareMs);
-        if (gameMs && bareMs)
-            figures.ratios.push_back(*gameMs / *bareMs);
-        if (const auto menuMs = millisecondsToFirstPaint(bareWithMenuBar, &problem))
-            figures.bareWithMenuBarMs.push_back(*menuMs);
-    }
+    figures.platforms.push_back(
+        measureOn("offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, gameProgram, bareWindowProgram, &problem));
     if (!problem.empty())
-        figures.problems.push_back(problem);
+        figures.problems.push_back("start-up, offscreen: " + problem);
+
+    problem.clear();
+    std::string error;
+    const auto server = XvfbServer::start(&error);
+    if (!server) {
+        figures.problems.push_back("start-up under Xvfb: " + error);
+        return figures;
+    }
+    const Environment xcb{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server->display()}};
+    figures.platforms.push_back(measureOn("Xvfb", xcb, gameProgram, bareWindowProgram, &problem));
+    if (!problem.empty())
+        figures.problems.push_back("start-up, Xvfb: " + problem);
     return figures;
 }

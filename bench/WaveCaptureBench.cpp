@@ -80,8 +80,8 @@ std::vector<double> lampDarkTimes(const std::vector<PlayerView::LampChange>& lam
 std::optional<std::vector<double>> audioGaps(const CapturedAudio& audio, const std::vector<Tone>& melody,
                                              const std::array<ToneSamples, kToneCount>& tones, std::string* problem)
 {
-    if (audio.sampleRate != kSampleRate) {
-        *problem = "the capture runs at " + std::to_string(audio.sampleRate) + " Hz, not the game's rate";
+    if (audio.sampleRate != tones[0].sampleRate) {
+        *problem = "the capture runs at " + std::to_string(audio.sampleRate) + " Hz, not the tones' rate";
         return std::nullopt;
     }
     const std::vector<SoundSpan> spans = findSoundSpans(audio.samples, kMinSilenceSamples, kSilenceThreshold);
@@ -104,7 +104,7 @@ std::optional<std::vector<double>> audioGaps(const CapturedAudio& audio, const s
             break;
         const ToneSamples& next = tones[size_t(melody[i + 1])];
         const int64_t silence = spans[first + i + 1].begin - span.end - tone.trailingZeros - next.leadingZeros;
-        gaps.push_back(std::chrono::duration<double, std::milli>(samplesToDuration(silence)).count());
+        gaps.push_back(1000.0 * double(silence) / audio.sampleRate);
     }
     return gaps;
 }

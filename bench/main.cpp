@@ -2,11 +2,13 @@
 // It asserts nothing; each figure says how it was measured in a note below.
 #include "BenchTable.h"
 #include "InProcessBench.h"
+#include "Nominal.h"
+#ifdef VINDREL_BENCH_WITH_PULSE
+#include "PulseBench.h"
+#endif
 #include "RealBinaryBench.h"
 #include "StartupBench.h"
 #include "WaveCaptureBench.h"
-
-#include "platform/sound/SampleTime.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,12 +29,16 @@ constexpr char kUsage[] =
     "current driver (null by default); the real program is also run under Xvfb.\n"
     "\n"
     "  --game PATH         the game to launch (default: the one built beside the bench)\n"
-    "  --bare-window PATH  the bare Qt window it is compared with\n";
+    "  --bare-window PATH  the bare Qt window it is compared with\n"
+    "  --only-pulse        only the figures through a PulseAudio server\n";
 
 struct Options {
     std::string game = VINDREL_BENCH_GAME_PROGRAM;
     std::string bareWindow = VINDREL_BENCH_BARE_WINDOW_PROGRAM;
+    std::string bareOpenAl = VINDREL_BENCH_BARE_OPENAL_PROGRAM;
     std::string waveCaptureChild;  // set: this process is the wave-capture child
+    bool pulseChild = false;       // this process is the game played through the sound server
+    bool onlyPulse = false;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -47,6 +53,12 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.bareWindow = argv[++i];
         else if (argument == kWaveCaptureChildOption && hasValue)
             options.waveCaptureChild = argv[++i];
+#ifdef VINDREL_BENCH_WITH_PULSE
+        else if (argument == kPulseChildOption)
+            options.pulseChild = true;
+        else if (argument == "--only-pulse")
+            options.onlyPulse = true;
+#endif
         else
             return std::nullopt;
     }
@@ -63,42 +75,58 @@ std::string selfProgram()
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
-// The start-up goal: the game may take this much longer than a bare window.
+// The start-up goal: the game may take this much longer than a bare window
+// with a one-menu bar (the game has a menu bar too).
 constexpr double kAllowedOverBare = 1.3;
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (const double value : values)
+        sum += value;
+    return values.empty() ? 0 : sum / double(values.size());
+}
 
 void addStartup(BenchReport& report, const StartupFigures& startup)
 {
-    const auto game = summarize(startup.gameMs, WorstIs::Highest);
-    const auto bare = summarize(startup.bareWindowMs, WorstIs::Highest);
-    const auto bareWithMenuBar = summarize(startup.bareWithMenuBarMs, WorstIs::Highest);
-    const std::string allowed = "≤ " + formatValue(kAllowedOverBare, 1, "") + " × bare window";
-    const std::string goal = bare ? allowed + " = " + formatValue(kAllowedOverBare * bare->median, 0, "ms") : allowed;
-    report.addRow(summaryRow("start-up to first painted board", game, 0, "ms", goal));
-    report.addRow(summaryRow("  bare Qt window, same measure", bare, 0, "ms", "reference"));
-    report.addRow(summaryRow("  bare window with a one-menu bar", bareWithMenuBar, 0, "ms",
-                             "reference (text needs fonts)"));
-    report.addRow(summaryRow("  ratio game / bare window, by launch", summarize(startup.ratios, WorstIs::Highest),
-                             2, "", "≤ " + formatValue(kAllowedOverBare, 2, "")));
+    for (const PlatformStartup& platform : startup.platforms) {
+        const auto game = summarize(platform.gameMs, WorstIs::Highest);
+        const auto bare = summarize(platform.bareWindowMs, WorstIs::Highest);
+        const auto withMenuBar = summarize(platform.bareWithMenuBarMs, WorstIs::Highest);
+        const std::string allowed = "≤ " + formatValue(kAllowedOverBare, 1, "") + " × window with menu bar";
+        const double limit = withMenuBar ? kAllowedOverBare * withMenuBar->median : 0;
+        report.addRow(summaryRow("start-up to first painted board, " + platform.platform, game, 0, "ms",
+                                 withMenuBar ? allowed + " = " + formatValue(limit, 0, "ms") : allowed,
+                                 medianAtMost(limit)));
+        report.addRow(summaryRow("  bare window with a one-menu bar", withMenuBar, 0, "ms", "reference"));
+        report.addRow(summaryRow("  bare Qt window, same measure", bare, 0, "ms", "information"));
+        report.addRow(summaryRow("  ratio game / window with menu bar, by launch",
+                                 summarize(platform.ratios, WorstIs::Highest), 2, "",
+                                 "median ≤ " + formatValue(kAllowedOverBare, 2, ""), medianAtMost(kAllowedOverBare)));
+        for (const auto& [milestone, ms] : platform.gamePhasesMs)
+            report.addRow(summaryRow("    game: " + milestone, summarize(ms, WorstIs::Highest), 1, "ms",
+                                     "from process start"));
+    }
 }
 
 void addInProcess(BenchReport& report, const InProcessFigures& figures, const GapFigures& gaps)
 {
     report.addRow(summaryRow("key to lamp painted", summarize(figures.keyToLampMs, WorstIs::Highest), 2, "ms",
-                             "median ≤ 2 ms"));
+                             "median ≤ 2 ms", medianAtMost(2.0)));
     report.addRow(summaryRow("key to sound queued", summarize(figures.keyToSoundMs, WorstIs::Highest), 2, "ms",
-                             "≤ 1 ms"));
+                             "≤ 1 ms", worstAtMost(1.0)));
     report.addRow(summaryRow("replay pace, " + std::to_string(kPaceMelodyLength) + " tones (ratio)",
                              summarize(figures.paceRatios, WorstIs::FarthestFromNominal, 1.0), 4, "",
-                             "1.000 ± 0.005 of " + formatValue(figures.paceNominalMs, 0, "ms")));
-    const double gapMs = std::chrono::duration<double, std::milli>(kGapBetweenSounds).count();
+                             "1.000 ± 0.005 of " + formatValue(figures.paceNominalMs, 0, "ms"),
+                             allWithin(1.0, 0.005)));
     report.addRow(summaryRow("gap between tones, audio stream",
-                             summarize(gaps.audioGapMs, WorstIs::FarthestFromNominal, gapMs), 2, "ms",
-                             "20 ms ± 1 ms"));
+                             summarize(gaps.audioGapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             "20 ms ± 1 ms", allWithin(kNominalGapMs, 1.0)));
     report.addRow(summaryRow("lamp dark between tones", summarize(gaps.lampDarkMs, WorstIs::Lowest), 2, "ms",
-                             "≥ 16 ms"));
+                             "≥ 16 ms", worstAtLeast(16.0)));
     report.addRow(summaryRow("time limit, 30 ticks (ratio)",
                              summarize(figures.timeLimitRatios, WorstIs::FarthestFromNominal, 1.0), 3, "",
-                             "1.00 ± 0.02 of 3.0 s"));
+                             "1.00 ± 0.02 of 3.0 s", allWithin(1.0, 0.02)));
 }
 
 std::optional<Summary> single(const std::optional<double>& value)
@@ -106,16 +134,87 @@ std::optional<Summary> single(const std::optional<double>& value)
     return value ? summarize({*value}, WorstIs::Highest) : std::nullopt;
 }
 
+// A goal on the average over all windows, not on any one of them.
+GoalCheck averageAtMost(const std::vector<double>& values, double limit)
+{
+    const double average = mean(values);
+    return [average, limit](const Summary&) { return average <= limit; };
+}
+
 void addRealBinary(BenchReport& report, const RealBinaryFigures& real)
 {
     report.addRow(summaryRow("  time limit, real program (ratio)", single(real.timeLimitRatio), 3, "",
-                             "1.00 ± 0.02 of 3.0 s"));
-    report.addRow(summaryRow("idle CPU after a game", summarize(real.idleCpuPercent, WorstIs::Highest), 3,
-                             "% core", "≤ 0.2 % of a core"));
-    report.addRow(summaryRow("idle wake-ups after a game", summarize(real.idleWakeupsPerSecond, WorstIs::Highest),
-                             1, "/s", "≤ 14 /s"));
-    report.addRow(summaryRow("peak resident memory", single(real.peakResidentMb), 1, "MB", "≤ 45 MB"));
+                             "1.00 ± 0.02 of 3.0 s", allWithin(1.0, 0.02)));
+    report.addRow(summaryRow("invitation after 9 s idle, real program (ratio)",
+                             summarize(real.invitationIntervalRatios, WorstIs::FarthestFromNominal, 1.0), 3, "",
+                             "1.00 ± 0.02 of 9.0 s", allWithin(1.0, 0.02)));
+    report.addRow(summaryRow("idle CPU between invitations", summarize(real.idleCpuPercent, WorstIs::Highest), 4,
+                             "% core", "average ≤ 0.02 % of a core = " + formatValue(mean(real.idleCpuPercent), 4, "%"),
+                             averageAtMost(real.idleCpuPercent, 0.02)));
+    report.addRow(summaryRow("idle wake-ups between invitations",
+                             summarize(real.idleWakeupsPerSecond, WorstIs::Highest), 1, "/s",
+                             "average ≤ 1 /s = " + formatValue(mean(real.idleWakeupsPerSecond), 2, "/s"),
+                             averageAtMost(real.idleWakeupsPerSecond, 1.0)));
+    report.addRow(summaryRow("  idle CPU, whole cycle with the invitation", single(real.cycleCpuPercent), 3,
+                             "% core", "information"));
+    report.addRow(summaryRow("  idle wake-ups, whole cycle with the invitation", single(real.cycleWakeupsPerSecond),
+                             1, "/s", "information"));
+    report.addRow(summaryRow("peak resident memory", single(real.peakResidentMb), 1, "MB", "≤ 45 MB",
+                             worstAtMost(45.0)));
 }
+
+#ifdef VINDREL_BENCH_WITH_PULSE
+// Measurement noise allowed when one median is to be no worse than another.
+constexpr double kSameWithinMs = 3.0;
+
+void addPulse(BenchReport& report, const PulseFigures& pulse)
+{
+    const std::string keyGoal = "median ≤ 30 ms, ≤ reference + 3 ms";
+    if (!pulse.notMeasuredBecause.empty()) {
+        const std::string why = "n/a: " + pulse.notMeasuredBecause;
+        for (const char* figure : {"key to tone heard, device paused (pulse)", "key to tone heard, device running",
+                                   "lamp lit to tone heard", "gap between tones, at the sink", "dropouts"})
+            report.addRow(notMeasuredRow(figure, "", why));
+        return;
+    }
+    const auto reference = summarize(pulse.referenceToHeardMs, WorstIs::Highest);
+    const auto running = summarize(pulse.keyToHeardRunningMs, WorstIs::Highest);
+    const double referenceMedian = reference ? reference->median : 0;
+    const double runningMedian = running ? running->median : 0;
+    auto keyGoalCheck = [referenceMedian](const Summary& s) {
+        return s.median <= 30.0 && s.median <= referenceMedian + kSameWithinMs;
+    };
+    report.addRow(summaryRow("key to tone heard, device paused (pulse)",
+                             summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
+                             keyGoal + ", ≤ running + 3 ms", [&](const Summary& s) {
+                                 return keyGoalCheck(s) && s.median <= runningMedian + kSameWithinMs;
+                             }));
+    report.addRow(summaryRow("key to tone heard, device running", running, 1, "ms", keyGoal, keyGoalCheck));
+    report.addRow(summaryRow("  bare OpenAL Soft program, play to heard", reference, 1, "ms",
+                             "reference, same period"));
+    report.addRow(summaryRow("lamp lit to tone heard", summarize(pulse.lampToHeardMs, WorstIs::Highest), 1, "ms",
+                             "information (output latency)"));
+    report.addRow(summaryRow("gap between tones, at the sink",
+                             summarize(pulse.gapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             "20 ms ± 1 ms", allWithin(kNominalGapMs, 1.0)));
+    report.addRow({"dropouts, idle", std::to_string(pulse.dropoutsIdle), "", "counted, of tones",
+                   std::to_string(pulse.tonesIdle), Verdict::Reference});
+    report.addRow({"dropouts, beside two busy loops", std::to_string(pulse.dropoutsLoaded), "", "counted, of tones",
+                   std::to_string(pulse.tonesLoaded), Verdict::Reference});
+    report.addNote("pulse: the bench's own PulseAudio daemon (null sink, private socket), the game in a child of the "
+                   "bench on OpenAL Soft's pulse driver (its own 512 × 3 period), the sink's monitor recorded through "
+                   "libpulse-simple in 128-sample fragments, each read stamped; a sound begins at the first non-zero "
+                   "sample after 5 ms of zeros. 30 correct keys 700 ms after the previous tone (device paused 300 ms "
+                   "after a sound) and 30 keys 60 ms after it, from the KeyPress reaching the window (and from the "
+                   "lit lamp painted) to the tone's first sample at the monitor; then 2 × 150-tone replays idle and 2 "
+                   "beside two busy loops in the game's process: gaps between two whole tones, dropouts = sounds "
+                   "beyond the tones played. Reference: a bare OpenAL Soft program with the same period playing a "
+                   "200 ms tone every 300 ms, alSourcePlay to heard.");
+    if (const auto cuts = summarize(pulse.dropoutSilenceMs, WorstIs::Highest))
+        report.addNote("  the silences that cut tones: median " + formatValue(cuts->median, 1, "ms") + ", longest " +
+                       formatValue(cuts->worst, 1, "ms") + " (" + std::to_string(cuts->runs) + ").");
+}
+#endif
 
 void addNotes(BenchReport& report, const RealBinaryFigures& real)
 {
@@ -124,9 +223,10 @@ void addNotes(BenchReport& report, const RealBinaryFigures& real)
     const std::string melody = std::to_string(kPaceMelodyLength);
     const std::string windows = std::to_string(kIdleWindows);
     report.addNote("start-up: the real program, a bare 512x512 QWidget and the same in a QMainWindow with a "
-                   "one-menu bar, launched in turn " + launches + " times each after one unmeasured launch; from "
-                   "just before posix_spawn to Qt's first \"Flushing\" line of the qt.widgets.painting log on the "
-                   "child's stderr (the first painted window, offscreen platform).");
+                   "one-menu bar, launched in turn " + launches + " times each after one unmeasured launch, on Qt's "
+                   "offscreen platform and under Xvfb (xcb, no window manager); from just before posix_spawn to Qt's "
+                   "first \"Flushing\" line of the qt.widgets.painting log on the child's stderr (the first painted "
+                   "window). The game's milestones are its vindrel.startup log lines, timed as they arrive.");
     report.addNote("key to lamp: " + presses + " correct keys in one Game 1 turn of a long melody, each 50 ms "
                    "after the previous gap; from the KeyPress reaching the main window (event filter) to "
                    "BoardView::lampShown after the lit lamp was painted.");
@@ -144,14 +244,17 @@ void addNotes(BenchReport& report, const RealBinaryFigures& real)
                    "raised for the game over (checked every 1 ms); the real program's row: end of the replay "
                    "worker thread to start of the game-over worker, seen in /proc every 2 ms.");
     report.addNote("idle: the real program under Xvfb (xcb) on the null driver, a game played (New 1 typed via "
-                   "XSendEvent, ended by the time limit), then " + windows + " one-second windows from 0.5 s after "
-                   "the game over: CPU from each thread's /proc schedstat, wake-ups from voluntary + nonvoluntary "
-                   "context switches of all threads.");
+                   "XSendEvent, ended by the time limit); the invitation 9 s after the game over; then " + windows +
+                   " one-second windows from 0.5 s after that invitation: CPU from each thread's /proc schedstat, "
+                   "wake-ups from voluntary + nonvoluntary context switches of all threads. The whole cycle runs "
+                   "from that invitation's end to the next one's end, every thread sampled each 5 ms so the "
+                   "invitation's worker counts before it ends. Invitation: end of the game over's (or the previous "
+                   "invitation's) worker thread to the start of the next, seen in /proc.");
     if (real.idleCpuPercentFromStat)
-        report.addNote("  cross-check, utime + stime from /proc/<pid>/stat over the idle time (10 ms ticks): " +
+        report.addNote("  cross-check, utime + stime from /proc/<pid>/stat between invitations (10 ms ticks): " +
                        formatValue(*real.idleCpuPercentFromStat, 3, "% of a core") + ".");
     if (!real.idleThreads.empty())
-        report.addNote("  wake-ups and CPU by thread over the idle time: " + real.idleThreads + ".");
+        report.addNote("  wake-ups and CPU by thread between invitations: " + real.idleThreads + ".");
     report.addNote("peak memory: VmHWM of the same real program after start-up, the invitation, the game and its "
                    "game over.");
 }
@@ -188,25 +291,47 @@ int main(int argc, char** argv)
 
     if (!options->waveCaptureChild.empty())
         return runWaveCaptureChild(options->waveCaptureChild);
+#ifdef VINDREL_BENCH_WITH_PULSE
+    if (options->pulseChild)
+        return runPulseChild();
+#endif
 
-    progress("start-up, 3 × 10 launches");
+#ifdef VINDREL_BENCH_WITH_PULSE
+    if (options->onlyPulse) {
+        BenchReport report;
+        const PulseFigures pulse = measureThroughPulse(selfProgram(), options->bareOpenAl);
+        addPulse(report, pulse);
+        addProblems(report, pulse.problems);
+        report.print(stdout);
+        return report.allGoalsHeld() ? 0 : 1;
+    }
+#endif
+    progress("start-up, 3 × 10 launches offscreen and under Xvfb");
     const StartupFigures startup = measureStartup(options->game, options->bareWindow);
-    progress("the real program under Xvfb: a game, then 8 s idle");
+    progress("the real program under Xvfb: a game, then two idle cycles of 9 s and an invitation");
     const RealBinaryFigures real = measureRealBinaryGame(options->game);
     progress("gaps: a 100-tone replay captured with the wave driver");
     const GapFigures gaps = measureGaps(selfProgram());
     progress("in process: 2 replays of 100 tones, 200 keys, 2 time limits");
     const InProcessFigures inProcess = measureInProcess();
+#ifdef VINDREL_BENCH_WITH_PULSE
+    progress("through PulseAudio: 60 keys, 600 tones, a bare OpenAL Soft program");
+    const PulseFigures pulse = measureThroughPulse(selfProgram(), options->bareOpenAl);
+#endif
 
     BenchReport report;
     addStartup(report, startup);
     addInProcess(report, inProcess, gaps);
     addRealBinary(report, real);
+#ifdef VINDREL_BENCH_WITH_PULSE
+    addPulse(report, pulse);
+    addProblems(report, pulse.problems);
+#endif
     addNotes(report, real);
     addProblems(report, startup.problems);
     addProblems(report, real.problems);
     addProblems(report, gaps.problems);
     addProblems(report, inProcess.problems);
     report.print(stdout);
-    return 0;
+    return report.allGoalsHeld() ? 0 : 1;
 }

@@ -67,6 +67,15 @@ void Game::onTick()
     }
 }
 
+std::optional<int> Game::ticksUntilLimit() const
+{
+    if (!acceptsInput())
+        return std::nullopt;
+    if (inGame_.load())
+        return kTimeLimitTicks - waitTicks_;
+    return kIdleTicksToInvite - idleTicks_;
+}
+
 void Game::keyPress(Tone tone)
 {
     if (!acceptsInput())

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <stop_token>
 
 // Whether a new game draws fresh tones or plays the stored ones again.
@@ -34,6 +35,10 @@ public:
     void onChar(char32_t character);
     // The 100 ms tick: the player's time limit and the idle invitation.
     void onTick();
+    // How many more ticks, delivered one by one with nothing else happening,
+    // until the one that ends the game or starts the invitation; nothing
+    // while ticks are ignored. A host may sleep until then instead of ticking.
+    std::optional<int> ticksUntilLimit() const;
     // A tone key: the player's tone during a game, otherwise a game command
     // (tone 0 New 1, tone 1 New 2, tone 2 Last, tone 3 Again).
     void keyPress(Tone tone);

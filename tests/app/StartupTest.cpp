@@ -61,8 +61,9 @@ TEST(Startup, MissingPicturesAndSoundsAreReportedAndTheGameStillRuns)
     QSettings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel")).clear();
     CGameApp app;
     app.InitInstance(paths);
+    // The sounds are read once the board is on the screen.
+    ASSERT_TRUE(waitUntil([&] { return app.startupProblems().size() == 2; }, 5000));
     const QStringList problems = app.startupProblems();
-    ASSERT_EQ(problems.size(), 2);
     EXPECT_TRUE(problems.filter(":/no/such/board").size() == 1);
     EXPECT_TRUE(problems.filter(":/no/such/tone").size() == 1);
 

@@ -1,0 +1,268 @@
+#include "PulseBench.h"
+
+#include "BenchClock.h"
+#include "ChildProcess.h"
+#include "EventLoopWait.h"
+#include "GameDriver.h"
+#include "MonitorRecorder.h"
+#include "PulseDaemon.h"
+#include "ToneLengths.h"
+#include "tests/engine/GameTestAccess.h"
+
+#include "engine/Game.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kKeysEachWay = 30;
+// The game pauses its device 300 ms after the last sound: a key this long
+// after the previous tone finds it paused, one soon after finds it running.
+constexpr auto kBeforePausedKey = 700ms;
+constexpr auto kBeforeRunningKey = 60ms;
+constexpr int kReplayTones = 150;
+constexpr int kReplaysEachWay = 2;  // 300 tones idle, 300 beside two busy loops
+constexpr int kReferencePlays = 50;
+constexpr int kLongMelody = 1000;
+constexpr int64_t kToneEndsRoundedToZero = 88;  // 2 ms
+// Silence this much shorter than the 20 ms gap lies inside a tone.
+constexpr double kNotAGapMs = 15.0;
+constexpr auto kFlashTimeout = 5s;
+constexpr auto kChildTimeout = 240s;
+constexpr auto kRecordingTail = 300ms;
+// The game's period, as the design gives it, for the reference.
+constexpr char kReferenceConfig[] = "[general]\nfrequency = 44100\nperiod_size = 512\nperiods = 3\n";
+
+long long stamp(BenchClock::time_point at)
+{
+    return static_cast<long long>(at.time_since_epoch().count());
+}
+
+BenchClock::time_point fromStamp(long long value)
+{
+    return BenchClock::time_point(BenchClock::duration(value));
+}
+
+void printEvent(const char* tag, std::initializer_list<BenchClock::time_point> times, int extra = -1)
+{
+    std::printf("%s", tag);
+    for (const auto at : times)
+        std::printf(" %lld", stamp(at));
+    if (extra >= 0)
+        std::printf(" %d", extra);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The first sound that arrives after `at`.
+const MonitorRecorder::Span* heardAfter(const std::vector<MonitorRecorder::Span>& spans, BenchClock::time_point at)
+{
+    const auto found = std::find_if(spans.begin(), spans.end(), [&](const auto& span) { return span.begin > at; });
+    return found == spans.end() ? nullptr : &*found;
+}
+
+struct BusyLoops {
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            loops.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (!stop)
+                    spin = spin + 1;
+            });
+    }
+    ~BusyLoops()
+    {
+        stop = true;
+        for (auto& loop : loops)
+            loop.join();
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loops;
+};
+
+}  // namespace
+
+int runPulseChild()
+{
+    GameDriver driver;
+    std::string problem;
+    if (!driver.startGame1(&problem)) {
+        std::printf("problem %s\n", problem.c_str());
+        return 1;
+    }
+    Game& game = driver.game();
+    GameTestAccess::jumpTo(game, kLongMelody, 0);
+    PlayerView& view = driver.view();
+    for (const bool paused : {true, false}) {
+        for (int key = 0; key < kKeysEachWay; ++key) {
+            runFor(paused ? kBeforePausedKey : kBeforeRunningKey);
+            const int position = game.pos();
+            view.clear();
+            view.postKey(keyForTone(game.tone(position)));
+            const bool flashed = runUntil([&] { return game.pos() == position + 1 && view.darkeningsSeen() == 1; },
+                                          kFlashTimeout);
+            if (!flashed || !view.keyArrivedAt() || view.lampChanges().front().tone < 0) {
+                std::printf("problem a correct key did not flash its lamp\n");
+                return 1;
+            }
+            printEvent(paused ? "paused" : "running", {*view.keyArrivedAt(), view.lampChanges().front().paintedAt});
+        }
+    }
+    for (const int loops : {0, 2}) {
+        BusyLoops busy(loops);
+        for (int replay = 0; replay < kReplaysEachWay; ++replay) {
+            const BenchClock::time_point begin = BenchClock::now();
+            if (!driver.replayMelody(kReplayTones, &problem)) {
+                std::printf("problem %s\n", problem.c_str());
+                return 1;
+            }
+            printEvent("replay", {begin, BenchClock::now()}, loops);
+        }
+    }
+    return 0;
+}
+
+PulseFigures measureThroughPulse(const std::string& benchProgram, const std::string& referenceProgram)
+{
+    PulseFigures figures;
+    std::string why;
+    const auto daemon = PulseDaemon::start(&why);
+    if (!daemon) {
+        figures.notMeasuredBecause = why;
+        return figures;
+    }
+    const auto recorder = MonitorRecorder::start(daemon->serverAddress(), PulseDaemon::monitorSourceName(), &why);
+    if (!recorder) {
+        figures.notMeasuredBecause = why;
+        return figures;
+    }
+    std::map<std::string, std::optional<std::string>> environment{{"ALSOFT_DRIVERS", "pulse"}};
+    for (const auto& [name, value] : daemon->clientEnvironment())
+        environment[name] = value;
+
+    // The game.
+    const BenchClock::time_point gameFrom = BenchClock::now();
+    ChildProcess::Launch launch;
+    launch.arguments = {benchProgram, kPulseChildOption};
+    launch.environment = environment;
+    launch.capture = ChildProcess::Capture::Stdout;
+    auto child = ChildProcess::start(launch, &why);
+    if (!child) {
+        figures.problems.push_back("pulse: " + why);
+        return figures;
+    }
+    struct Key {
+        bool paused;
+        BenchClock::time_point keyAt, lampAt;
+    };
+    struct Replay {
+        BenchClock::time_point begin, end;
+        int loops;
+    };
+    std::vector<Key> keys;
+    std::vector<Replay> replays;
+    const auto tones = readToneSamples();
+    if (!tones) {
+        figures.problems.push_back("pulse: the tones compiled into the game cannot be read");
+        return figures;
+    }
+    // 16-bit output rounds the quietest samples at a tone's ends to zero.
+    auto isWholeTone = [&](const MonitorRecorder::Span& span) {
+        return std::any_of(tones->begin(), tones->end(), [&](const ToneSamples& tone) {
+            const int64_t sounding = tone.length - tone.leadingZeros - tone.trailingZeros;
+            return std::abs(span.samples - sounding) <= kToneEndsRoundedToZero;
+        });
+    };
+    const BenchClock::time_point deadline = BenchClock::now() + kChildTimeout;
+    while (const auto line = child->readLine(deadline)) {
+        std::istringstream in(*line);
+        std::string tag;
+        in >> tag;
+        long long a = 0, b = 0;
+        int loops = 0;
+        if (tag == "paused" || tag == "running") {
+            in >> a >> b;
+            keys.push_back({tag == "paused", fromStamp(a), fromStamp(b)});
+        } else if (tag == "replay") {
+            in >> a >> b >> loops;
+            replays.push_back({fromStamp(a), fromStamp(b), loops});
+        } else if (tag == "problem") {
+            figures.problems.push_back("pulse, the game: " + line->substr(tag.size() + 1));
+        }
+    }
+    if (!child->waitUntil(BenchClock::now() + 5s))
+        figures.problems.push_back("pulse: the game did not finish (it may hang on the pulse driver)");
+    std::this_thread::sleep_for(kRecordingTail);
+    const auto spans = recorder->spansSince(gameFrom);
+    for (const Key& key : keys) {
+        const auto* heard = heardAfter(spans, key.keyAt);
+        if (!heard)
+            continue;
+        (key.paused ? figures.keyToHeardPausedMs : figures.keyToHeardRunningMs)
+            .push_back(millisecondsBetween(key.keyAt, heard->begin));
+        figures.lampToHeardMs.push_back(millisecondsBetween(key.lampAt, heard->begin));
+    }
+    for (const Replay& replay : replays) {
+        std::vector<MonitorRecorder::Span> inside;
+        for (const auto& span : spans) {
+            if (span.begin > replay.begin && span.begin < replay.end + kRecordingTail)
+                inside.push_back(span);
+        }
+        int& tones = replay.loops ? figures.tonesLoaded : figures.tonesIdle;
+        int& dropouts = replay.loops ? figures.dropoutsLoaded : figures.dropoutsIdle;
+        tones += kReplayTones;
+        // A tone cut by silence shows as more sounds than tones.
+        dropouts += std::max(0, int(inside.size()) - kReplayTones);
+        // Gaps between two whole tones only: a tone cut short would lengthen one.
+        for (size_t i = 0; i + 1 < inside.size(); ++i) {
+            const int64_t silence = inside[i + 1].firstSample - (inside[i].firstSample + inside[i].samples);
+            const double silenceMs = 1000.0 * double(silence) / MonitorRecorder::kRate;
+            if (isWholeTone(inside[i]) && isWholeTone(inside[i + 1]))
+                figures.gapMs.push_back(silenceMs);
+            else if (silenceMs < kNotAGapMs)
+                figures.dropoutSilenceMs.push_back(silenceMs);
+        }
+    }
+
+    // The reference, on the same server with the game's period.
+    QTemporaryDir directory;
+    const std::string configPath = directory.filePath(QStringLiteral("alsoft.conf")).toStdString();
+    std::ofstream(configPath) << kReferenceConfig;
+    environment["ALSOFT_CONF"] = configPath;
+    const BenchClock::time_point referenceFrom = BenchClock::now();
+    ChildProcess::Launch reference;
+    reference.arguments = {referenceProgram, std::to_string(kReferencePlays)};
+    reference.environment = environment;
+    reference.capture = ChildProcess::Capture::Stdout;
+    auto bare = ChildProcess::start(reference, &why);
+    if (!bare) {
+        figures.problems.push_back("pulse reference: " + why);
+        return figures;
+    }
+    std::vector<BenchClock::time_point> plays;
+    while (const auto line = bare->readLine(BenchClock::now() + 10s)) {
+        std::istringstream in(*line);
+        std::string tag;
+        long long at = 0;
+        if (in >> tag >> at && tag == "play")
+            plays.push_back(fromStamp(at));
+    }
+    bare->waitUntil(BenchClock::now() + 5s);
+    std::this_thread::sleep_for(kRecordingTail);
+    const auto referenceSpans = recorder->spansSince(referenceFrom);
+    for (const auto at : plays) {
+        if (const auto* heard = heardAfter(referenceSpans, at))
+            figures.referenceToHeardMs.push_back(millisecondsBetween(at, heard->begin));
+    }
+    return figures;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Through a real sound server: the bench's own PulseAudio daemon with a null
+// sink, the game (in a child of the bench) on OpenAL Soft's pulse driver, the
+// sink's monitor recorded in small fragments.
+struct PulseFigures {
+    std::string notMeasuredBecause;  // set when no server could be used
+    std::vector<double> keyToHeardPausedMs;   // the device was paused when the key came
+    std::vector<double> keyToHeardRunningMs;  // it was still running from the tone before
+    std::vector<double> lampToHeardMs;
+    std::vector<double> referenceToHeardMs;   // a bare OpenAL Soft program, alSourcePlay to heard
+    std::vector<double> gapMs;
+    int tonesIdle = 0;
+    int dropoutsIdle = 0;
+    int tonesLoaded = 0;
+    int dropoutsLoaded = 0;
+    std::vector<double> dropoutSilenceMs;  // the silences that cut a tone
+    std::vector<std::string> problems;
+};
+
+PulseFigures measureThroughPulse(const std::string& benchProgram, const std::string& referenceProgram);
+
+inline constexpr char kPulseChildOption[] = "--pulse-child";
+int runPulseChild();
