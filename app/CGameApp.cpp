@@ -39,11 +39,19 @@ void CGameApp::InitInstance(const AssetPaths& assets)
     mainFrame_->setWindowIcon(QIcon(assets::kWindowIcon));
     connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CGameApp::showAboutBox);
     mainFrame_->initWindow(std::move(pictures));
+    // Keys typed while the window appears must not start a game, or the
+    // invitation would find the game busy and never play.
+    mainFrame_->game().holdUntilInvitation();
     mainFrame_->show();
 
-    // Half a second to see the whole board before the lamps invite to play.
-    QTimer::singleShot(kStartupPause, mainFrame_.get(),
-                       [frame = mainFrame_.get()] { frame->startTicksAndInvitation(); });
+    // Half a second to see the whole board before the lamps invite to play;
+    // the event loop runs meanwhile, so the window paints.
+    startupPause_.setSingleShot(true);
+    startupPause_.setTimerType(Qt::PreciseTimer);
+    startupPause_.setInterval(kStartupPause);
+    connect(&startupPause_, &QTimer::timeout, mainFrame_.get(),
+            [frame = mainFrame_.get()] { frame->startTicksAndInvitation(); });
+    startupPause_.start();
 }
 
 void CGameApp::showAboutBox()

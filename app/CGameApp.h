@@ -4,6 +4,7 @@
 #include "engine/RandomGenerator.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,6 +27,8 @@ public:
     CMainFrame* mainFrame() const { return mainFrame_.get(); }
     const QStringList& startupProblems() const { return startupProblems_; }
     RecordStore& records() { return *records_; }
+    // The pause between showing the window and the invitation.
+    const QTimer& startupPause() const { return startupPause_; }
 
 public slots:
     void showAboutBox();
@@ -36,4 +39,5 @@ private:
     std::unique_ptr<RecordStore> records_;
     std::unique_ptr<CMainFrame> mainFrame_;
     QStringList startupProblems_;
+    QTimer startupPause_;
 };
