@@ -212,8 +212,8 @@ TEST_F(CDialogTest, IntegerFieldsAcceptOnlyIntegersAndReportTheFirstRejectedFiel
             continue;
         }
         EXPECT_EQ(answerer.count(), 1);
-        EXPECT_EQ(answerer.caption(), kAppName);
-        EXPECT_EQ(answerer.text(), kEnterIntegerMessage);
+        EXPECT_EQ(answerer.caption(), QStringLiteral("Vindrel"));
+        EXPECT_EQ(answerer.text(), QStringLiteral("Please enter an integer."));
         EXPECT_EQ(answerer.icon(), QMessageBox::Warning);
         EXPECT_EQ(answerer.buttons(), QMessageBox::Ok);
         EXPECT_TRUE(stayedOpen);
