@@ -1,6 +1,5 @@
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/DialogControls.h"
-#include "resources/Strings.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
