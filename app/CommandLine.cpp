@@ -7,7 +7,7 @@
 namespace {
 
 constexpr char kHelpText[] =
-    "Usage: vindrel [--help | --version]\n"
+    "Usage: vindrel [--help | --version | Qt options]\n"
     "A memory game: the computer plays a growing melody on four lit pads and\n"
     "you repeat it on the keyboard (R, T, F, G and Q, C, M, P).\n"
     "\n"
