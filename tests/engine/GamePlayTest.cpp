@@ -117,7 +117,7 @@ TEST(GamePlay, AgainPlaysTheSameTonesInTheGameLastPlayed)
         EXPECT_EQ(rig.game.length(), 1);
         EXPECT_EQ(rig.host.log().at(1), "flash " + std::to_string(lost[0]));
         // Playing on follows the lost melody tone for tone.
-        while (rig.game.length() < static_cast<int>(lost.size()))
+        while (rig.game.inGame() && rig.game.length() < static_cast<int>(lost.size()))
             rig.repeatMelody(lost[static_cast<std::size_t>(rig.game.length())]);
         EXPECT_EQ(melodyOf(rig.game), lost);
     }

@@ -83,7 +83,8 @@ public:
     void playUntilLength(GameMode mode, int length)
     {
         game.onChar(mode == GameMode::Game1 ? U'q' : U'c');
-        while (game.length() < length)
+        // A game lost on the way ends the loop; the caller's checks then fail.
+        while (game.inGame() && game.length() < length)
             repeatMelody();
     }
 
