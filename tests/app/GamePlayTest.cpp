@@ -76,6 +76,12 @@ TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
     EXPECT_FALSE(game.inGame());
     EXPECT_EQ(running.app->records().readBestTones(GameMode::Game1), 2);
     EXPECT_EQ(running.app->records().readHolderName(GameMode::Game1), QString::fromUtf8("Řehoř"));
+    // As the settings file keeps them, beside the other game's defaults.
+    QSettings settings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel"));
+    EXPECT_EQ(settings.value(QStringLiteral("Rekord/tonu 1")).toInt(), 2);
+    EXPECT_EQ(settings.value(QStringLiteral("Rekord/jmeno 1")).toString(), QString::fromUtf8("Řehoř"));
+    EXPECT_EQ(running.app->records().readBestTones(GameMode::Game2), 0);
+    EXPECT_EQ(running.app->records().readHolderName(GameMode::Game2), QStringLiteral("Anonym"));
     EXPECT_TRUE(running.frame()->commandAction(32773)->isEnabled());
 }
 
