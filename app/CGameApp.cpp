@@ -44,14 +44,22 @@ void CGameApp::InitInstance(const AssetPaths& assets)
     mainFrame_->initWindow(std::move(pictures));
     traceStartup("window built");
     mainFrame_->board()->installEventFilter(this);
+    // Keys typed while the window appears must not start a game, or the
+    // invitation would find the game busy and never play.
+    mainFrame_->game().holdUntilInvitation();
     mainFrame_->show();
     traceStartup("window shown");
 
-    // Half a second to see the whole board before the lamps invite to play.
-    QTimer::singleShot(kStartupPause, mainFrame_.get(), [this] {
+    // Half a second to see the whole board before the lamps invite to play;
+    // the event loop runs meanwhile, so the window paints.
+    startupPause_.setSingleShot(true);
+    startupPause_.setTimerType(Qt::PreciseTimer);
+    startupPause_.setInterval(kStartupPause);
+    connect(&startupPause_, &QTimer::timeout, mainFrame_.get(), [this] {
         finishStartup();
         mainFrame_->startTicksAndInvitation();
     });
+    startupPause_.start();
 }
 
 bool CGameApp::eventFilter(QObject* watched, QEvent* event)

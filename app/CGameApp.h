@@ -4,6 +4,7 @@
 #include "engine/RandomGenerator.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
     CMainFrame* mainFrame() const { return mainFrame_.get(); }
     const QStringList& startupProblems() const { return startupProblems_; }
     RecordStore& records() { return *records_; }
+    // The pause between showing the window and the invitation.
+    const QTimer& startupPause() const { return startupPause_; }
 
 public slots:
     void showAboutBox();
@@ -49,4 +52,5 @@ private:
     AssetPaths assets_;
     bool startupFinished_ = false;
     std::once_flag soundsLoaded_;
+    QTimer startupPause_;
 };

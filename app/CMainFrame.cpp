@@ -151,9 +151,14 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
         menuBar()->setActiveAction(menuBar()->actions().constFirst());
         return;
     }
-    // Characters, not keys: Shift and Caps Lock change what arrives.
-    for (const char32_t character : event->text().toUcs4())
-        game_.onChar(character);
+    // Characters, not keys: Shift and Caps Lock change what arrives. A letter
+    // typed with Alt, Ctrl or Meta is a shortcut, never a tone.
+    constexpr Qt::KeyboardModifiers kShortcutModifiers =
+        Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if (!(event->modifiers() & kShortcutModifiers)) {
+        for (const char32_t character : event->text().toUcs4())
+            game_.onChar(character);
+    }
     alignTicksToPlayersTime();
     QMainWindow::keyPressEvent(event);
 }

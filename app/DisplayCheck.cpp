@@ -25,18 +25,24 @@ bool localX11SocketMissing(const std::string& display)
 
 }  // namespace
 
-std::optional<std::string> missingDisplayReason()
+std::optional<std::string> missingDisplayReason(const std::string& platformOption,
+                                                const std::string& displayOption)
 {
 #if defined(__linux__) || defined(__unix__)
-    const std::string platform = environment("QT_QPA_PLATFORM");
+    // "xcb:option=value" names the platform before its colon.
+    const std::string chosen = platformOption.empty() ? environment("QT_QPA_PLATFORM") : platformOption;
+    const std::string platform = chosen.substr(0, chosen.find(':'));
     if (!platform.empty() && platform != "xcb" && platform != "wayland")
         return std::nullopt;  // offscreen, vnc, ...: needs no display server
-    const std::string display = environment("DISPLAY");
+    const std::string display = displayOption.empty() ? environment("DISPLAY") : displayOption;
     const std::string wayland = environment("WAYLAND_DISPLAY");
     if (display.empty() && wayland.empty())
         return "a graphical display is needed (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     if (wayland.empty() && platform != "wayland" && localX11SocketMissing(display))
         return "a graphical display is needed (cannot reach display " + display + ")";
+#else
+    (void)platformOption;
+    (void)displayOption;
 #endif
     return std::nullopt;
 }

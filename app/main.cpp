@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     case CommandLineRequest::Action::RunGame:
         break;
     }
-    if (const auto reason = missingDisplayReason()) {
+    if (const auto reason = missingDisplayReason(request.platform, request.display)) {
         std::fprintf(stderr, "vindrel: %s\n", reason->c_str());
         return 1;
     }

@@ -38,7 +38,7 @@ bool Game::acceptsInput() const
 {
     // Acquire: a worker's last reads of the melody come before its release of
     // `busy`, so the user-interface thread may change the melody after this.
-    return !busy_.load(std::memory_order_acquire) && !capacityMessageOpen_;
+    return !busy_.load(std::memory_order_acquire) && !capacityMessageOpen_ && !heldUntilInvitation_;
 }
 
 // --- user-interface thread ---------------------------------------------------
@@ -111,8 +111,14 @@ void Game::last()
         replayLast();
 }
 
+void Game::holdUntilInvitation()
+{
+    heldUntilInvitation_ = true;
+}
+
 void Game::startInvitation()
 {
+    heldUntilInvitation_ = false;
     if (acceptsInput())
         startSequence(&Game::AttractSequence);
 }

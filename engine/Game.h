@@ -49,7 +49,11 @@ public:
     void again();
     void last();
 
-    // The invitation at start-up.
+    // While the window appears at start-up: keys, ticks and the four game
+    // commands do nothing until startInvitation, so the invitation always plays.
+    void holdUntilInvitation();
+    bool heldUntilInvitation() const { return heldUntilInvitation_; }
+    // The invitation at start-up; ends the hold.
     void startInvitation();
     // Enables or grays the five game menu items to match the state.
     void updateMenu();
@@ -100,6 +104,7 @@ private:
     // The capacity message runs a modal loop on the user-interface thread;
     // whatever it delivers must not end the game a second time.
     bool capacityMessageOpen_ = false;
+    bool heldUntilInvitation_ = false;
 
     friend class GameTestAccess;
 };

@@ -69,6 +69,36 @@ private:
     QTimer timer_;
 };
 
+// Records every lamp change the board paints, with the time it was shown.
+struct LampLog {
+    explicit LampLog(BoardView* board)
+    {
+        clock.start();
+        connection = QObject::connect(board, &BoardView::lampShown, board,
+                                      [this](int tone) { events.push_back({tone, clock.nsecsElapsed()}); });
+    }
+    ~LampLog() { QObject::disconnect(connection); }
+    LampLog(const LampLog&) = delete;
+    LampLog& operator=(const LampLog&) = delete;
+
+    // The lamps shown in order; -1 is "all dark".
+    std::vector<int> tones() const
+    {
+        std::vector<int> shown;
+        for (const Event& event : events)
+            shown.push_back(event.tone);
+        return shown;
+    }
+
+    struct Event {
+        int tone;
+        qint64 atNs;
+    };
+    QElapsedTimer clock;
+    std::vector<Event> events;
+    QMetaObject::Connection connection;
+};
+
 // The real application with its real window, sound on the null driver and its
 // settings in the test's own config directory, emptied for every test.
 class RunningGame {
@@ -84,9 +114,19 @@ public:
     CMainFrame* frame() const { return app->mainFrame(); }
     Game& game() const { return frame()->game(); }
 
+    // Also waits out the start-up pause, in which no key or command acts, and
+    // the last lamp's darkening, which reaches the window just after `busy` falls.
     void waitWhileBusy(int timeoutMs = 15000) const
     {
-        ASSERT_TRUE(waitUntil([this] { return !game().busy(); }, timeoutMs));
+        ASSERT_TRUE(waitUntil(
+            [this] { return !game().heldUntilInvitation() && !game().busy() && !frame()->board()->litLamp(); },
+            timeoutMs));
+    }
+
+    // Waits until the start-up invitation has begun.
+    void waitForInvitation() const
+    {
+        ASSERT_TRUE(waitUntil([this] { return !game().heldUntilInvitation() && game().busy(); }));
     }
 
     void type(char key) const { QTest::keyClick(frame(), key); }

@@ -1,7 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "board/ButtonPositions.h"
-
 #include <QImage>
 
 #include <thread>
@@ -31,6 +29,15 @@ int differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
+// The top-left corner of each tone's 32 x 32 lamp square: yellow top-left,
+// blue bottom-left, orange bottom-right, red top-right.
+struct LampSquare {
+    int x;
+    int y;
+};
+constexpr LampSquare kLampSquareOf[] = {{184, 180}, {185, 304}, {309, 303}, {308, 179}};
+constexpr int kLampSide = 32;
+
 bool inDisc(const QImage& mask, int x, int y)
 {
     return (mask.pixel(x, y) & 0xffffff) == 0xffffff;
@@ -41,11 +48,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(running.frame()));
+        running.waitForInvitation();
         running.waitWhileBusy();
-        ASSERT_TRUE(waitUntil([&] { return running.game().busy(); }, 2000));  // the invitation
-        running.waitWhileBusy();
-        // The invitation's last "lamp off" may still be on its way.
-        ASSERT_TRUE(waitUntil([&] { return !running.frame()->board()->litLamp(); }));
         QApplication::processEvents();
         ASSERT_TRUE(running.frame()->board()->pictures().complete());
     }
@@ -70,16 +74,16 @@ TEST_F(BoardFlash, LitLampChangesOnlyItsDisc)
     const QImage mask = pictures.lampMask.convertToFormat(QImage::Format_RGB32);
     const QImage lit = pictures.litLamp.convertToFormat(QImage::Format_RGB32);
 
-    for (Tone tone = 0; tone < kToneCount; ++tone) {
+    for (Tone tone = 0; tone < 4; ++tone) {
         SCOPED_TRACE(tone);
         board->lightLamp(tone);
         const QImage shown = shownBoard(running);
-        const LampPosition at = ButtonPositions[tone];
+        const LampSquare at = kLampSquareOf[tone];
         int differing = 0;
         for (int y = 0; y < 512; ++y) {
             for (int x = 0; x < 512; ++x) {
                 const int lx = x - at.x, ly = y - at.y;
-                const bool insideDisc = lx >= 0 && ly >= 0 && lx < kLampSize && ly < kLampSize &&
+                const bool insideDisc = lx >= 0 && ly >= 0 && lx < kLampSide && ly < kLampSide &&
                                         inDisc(mask, lx, ly);
                 const QRgb expected = insideDisc ? lit.pixel(lx, ly) : dark.pixel(x, y);
                 if (shown.pixel(x, y) != expected)
@@ -91,22 +95,6 @@ TEST_F(BoardFlash, LitLampChangesOnlyItsDisc)
         EXPECT_EQ(differingPixels(shownBoard(running), dark), 0);
     }
 }
-
-// Records every lamp change the board paints, with the time it was shown.
-struct LampLog {
-    explicit LampLog(BoardView* board)
-    {
-        clock.start();
-        QObject::connect(board, &BoardView::lampShown, board,
-                         [this](int tone) { events.push_back({tone, clock.nsecsElapsed()}); });
-    }
-    struct Event {
-        int tone;
-        qint64 atNs;
-    };
-    QElapsedTimer clock;
-    std::vector<Event> events;
-};
 
 TEST_F(BoardFlash, FlashFromWorkerLightsThenDarkensItsLamp)
 {
@@ -129,7 +117,7 @@ TEST_F(BoardFlash, FlashFromWorkerLightsThenDarkensItsLamp)
     const double litMs = (log.events[1].atNs - log.events[0].atNs) / 1e6;
     const double darkMs = (log.events[2].atNs - log.events[1].atNs) / 1e6;
     EXPECT_GE(litMs, 190.0);  // BEEP3 lasts 206 ms
-    EXPECT_GE(darkMs, 10.0);  // a visible dark gap between two equal tones
+    EXPECT_GE(darkMs, 15.0);  // the 20 ms gap between two equal tones is seen dark
     EXPECT_EQ(frame->board()->litLamp(), std::nullopt);
     EXPECT_EQ(differingPixels(shownBoard(running), pictureArea(frame->board()->pictures().board)), 0);
 }
@@ -154,7 +142,7 @@ TEST_F(BoardFlash, RepaintDuringAFlashKeepsTheLampLit)
     board->lightLamp(1);
     board->repaint();
     const QImage shown = shownBoard(running);
-    EXPECT_EQ(differingPixels(shown.copy(ButtonPositions[1].x, ButtonPositions[1].y, kLampSize, kLampSize),
+    EXPECT_EQ(differingPixels(shown.copy(185, 304, 32, 32),
                               board->pictures().litSquare(1)),
               0);
     board->darkenLamps();

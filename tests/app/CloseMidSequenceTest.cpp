@@ -1,8 +1,11 @@
 #include "AppTestSupport.h"
 
+#include <optional>
+
 namespace {
 
-constexpr char kToneKeys[kToneCount] = {'r', 'f', 'g', 't'};
+// The key of each tone, from the first set: r, f, g, t.
+constexpr char kKeyOfTone[] = {'r', 'f', 'g', 't'};
 
 void startGame1(RunningGame& running)
 {
@@ -15,13 +18,42 @@ void loseWithScoreOne(RunningGame& running)
 {
     startGame1(running);
     running.waitWhileBusy();
-    running.type(kToneKeys[running.game().tone(0)]);
+    running.type(kKeyOfTone[running.game().tone(0)]);
     running.waitWhileBusy();
-    running.type(kToneKeys[(running.game().tone(0) + 1) % kToneCount]);
+    running.type(kKeyOfTone[(running.game().tone(0) + 1) % 4]);
+}
+
+std::optional<int> litLamp(const RunningGame& running)
+{
+    return running.frame()->board()->litLamp();
+}
+
+// Waits for the moment a case names; the test fails if it never comes.
+void reach(const char* moment, const std::function<bool()>& condition)
+{
+    ASSERT_TRUE(waitUntil(condition, 20000)) << "never reached: " << moment;
 }
 
 using Closer = std::function<void()>;
 using Script = std::unique_ptr<DialogScript>;
+
+// Closes the window from inside the dialog with the given title, and fails if
+// another dialog comes first.
+DialogScript::Step closeIn(const char* title, const Closer& close)
+{
+    return [title, close](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
+        close();
+    };
+}
+
+DialogScript::Step confirm(const char* title)
+{
+    return [title](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    };
+}
 
 // Where in the game the window is closed, and how to get there.
 struct CloseMoment {
@@ -33,49 +65,51 @@ struct CloseMoment {
 const CloseMoment kMoments[] = {
     {"invitation",
      [](RunningGame& r, const Closer& close, Script&) {
-         ASSERT_TRUE(waitUntil([&] { return r.game().busy(); }));
+         r.waitForInvitation();
+         reach("invitation lamp lit", [&] { return litLamp(r).has_value() && r.game().busy(); });
          close();
      }},
     {"replay_lead_in",
      [](RunningGame& r, const Closer& close, Script&) {
          startGame1(r);
+         // The lead-in lasts 0.8 s; nothing has run the event loop since the key.
+         ASSERT_TRUE(r.game().busy() && r.game().inGame());
+         ASSERT_FALSE(litLamp(r).has_value());
          close();
      }},
     {"replay_tone",
      [](RunningGame& r, const Closer& close, Script&) {
          startGame1(r);
-         QTest::qWait(900);
+         reach("lamp lit in the replay", [&] { return litLamp(r).has_value() && r.game().busy(); });
          close();
      }},
     {"buzzer",
      [](RunningGame& r, const Closer& close, Script&) {
          loseWithScoreOne(r);
-         QTest::qWait(300);
+         // The buzzer plays from the wrong key until the pause after it; no lamp is lit.
+         reach("buzzer playing", [&] { return r.game().busy() && r.game().inGame() && !litLamp(r); });
          close();
      }},
     {"name_dialog",
      [](RunningGame& r, const Closer& close, Script& script) {
-         script = std::make_unique<DialogScript>(
-             std::vector<DialogScript::Step>{[close](QDialog*) { close(); }});
+         script = std::make_unique<DialogScript>(std::vector<DialogScript::Step>{closeIn("Rekord!", close)});
          loseWithScoreOne(r);
      },
      true},
     {"best_results_dialog",
      [](RunningGame& r, const Closer& close, Script& script) {
-         script = std::make_unique<DialogScript>(std::vector<DialogScript::Step>{
-             [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
-             [close](QDialog*) { close(); }});
+         script = std::make_unique<DialogScript>(
+             std::vector<DialogScript::Step>{confirm("Rekord!"), closeIn("Nejlepší výsledky", close)});
          loseWithScoreOne(r);
      },
      true},
     {"verdict",
      [](RunningGame& r, const Closer& close, Script& script) {
-         script = std::make_unique<DialogScript>(std::vector<DialogScript::Step>{
-             [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
-             [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); }});
+         script = std::make_unique<DialogScript>(
+             std::vector<DialogScript::Step>{confirm("Rekord!"), confirm("Nejlepší výsledky")});
          loseWithScoreOne(r);
-         ASSERT_TRUE(waitUntil([&] { return !r.game().inGame(); }, 10000));
-         QTest::qWait(200);
+         // A melody of two tones earns the verdict of lamp 0.
+         reach("verdict lamp lit", [&] { return !r.game().inGame() && litLamp(r) == 0; });
          close();
      },
      true},
@@ -105,7 +139,7 @@ TEST_P(CloseMidSequence, EndsPromptlyAndKeepsTheRecord)
         };
         Script script;
         ASSERT_NO_FATAL_FAILURE(GetParam().reach(running, close, script));
-        ASSERT_TRUE(waitUntil([&] { return closed; }, 15000));
+        ASSERT_TRUE(waitUntil([&] { return closed; }, 20000)) << "the window was never closed";
         running.app.reset();  // joins the worker and closes the sound device
         EXPECT_LT(clock.elapsed(), 500);
 

@@ -1,16 +1,17 @@
 #include "AppTestSupport.h"
 
-#include "engine/KeyMap.h"
+#include "tests/engine/GameTestAccess.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace {
 
 // The key that plays `tone` for the first set of keys (r, f, g, t).
 char keyOf(Tone tone)
 {
-    static constexpr char kKeys[kToneCount] = {'r', 'f', 'g', 't'};
+    static constexpr char kKeys[] = {'r', 'f', 'g', 't'};
     return kKeys[tone];
 }
 
@@ -27,14 +28,14 @@ void typeText(QWidget* widget, const QString& text)
 
 char wrongKeyFor(Tone tone)
 {
-    return keyOf((tone + 1) % kToneCount);
+    return keyOf((tone + 1) % 4);
 }
 
 TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
 {
     RunningGame running;
     Game& game = running.game();
-    ASSERT_TRUE(waitUntil([&] { return game.busy(); }, 2000));  // the start-up invitation
+    running.waitForInvitation();
     running.waitWhileBusy();
 
     running.type('q');  // New 1
@@ -75,7 +76,63 @@ TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
     EXPECT_FALSE(game.inGame());
     EXPECT_EQ(running.app->records().readBestTones(GameMode::Game1), 2);
     EXPECT_EQ(running.app->records().readHolderName(GameMode::Game1), QString::fromUtf8("Řehoř"));
-    EXPECT_TRUE(running.frame()->commandAction(int(GameCommand::Again))->isEnabled());
+    // As the settings file keeps them, beside the other game's defaults.
+    QSettings settings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel"));
+    EXPECT_EQ(settings.value(QStringLiteral("Rekord/tonu 1")).toInt(), 2);
+    EXPECT_EQ(settings.value(QStringLiteral("Rekord/jmeno 1")).toString(), QString::fromUtf8("Řehoř"));
+    EXPECT_EQ(running.app->records().readBestTones(GameMode::Game2), 0);
+    EXPECT_EQ(running.app->records().readHolderName(GameMode::Game2), QStringLiteral("Anonym"));
+    EXPECT_TRUE(running.frame()->commandAction(32773)->isEnabled());
+}
+
+TEST(GamePlay, AFullMelodyShowsTheCapacityMessageAndEndsTheGame)
+{
+    RunningGame running;
+    Game& game = running.game();
+    running.waitWhileBusy();
+    running.type('q');
+    running.waitWhileBusy();
+    // The player's turn at the last tone of a repeated melody of 1019 tones.
+    GameTestAccess::jumpTo(game, 1019, 1018);
+
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    DialogScript message({[&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Return);
+    }});
+    running.type(keyOf(game.tone(1018)));
+
+    EXPECT_TRUE(message.finished());
+    EXPECT_EQ(caption, QStringLiteral("Vindrel"));
+    EXPECT_EQ(text, QString::fromUtf8("Gratuluji, s takovým výkonem nikdo nepočítal\n"
+                                      "a hra již nemá kapacitu na další tóny melodie.\n"
+                                      "Taková paměť se jen tak nevidí."));
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    // The game then ends like a lost one.
+    EXPECT_TRUE(game.busy());
+    EXPECT_EQ(game.length(), 1020);
+}
+
+TEST(GamePlay, WithoutAKeyTheGameEndsAfterThreeSeconds)
+{
+    RunningGame running;
+    Game& game = running.game();
+    running.waitWhileBusy();
+    running.type('q');
+    ASSERT_TRUE(game.busy());
+    running.waitWhileBusy();  // the player's time starts when the replay ends
+    QElapsedTimer playersTime;
+    playersTime.start();
+    ASSERT_TRUE(waitUntil([&] { return game.busy(); }));  // the buzzer
+    // Thirty ticks of 0.1 s; the upper bound only allows for a slow machine.
+    EXPECT_GE(playersTime.elapsed(), 2950);
+    EXPECT_LE(playersTime.elapsed(), 3500);
+    EXPECT_EQ(game.pos(), 0);
 }
 
 }  // namespace

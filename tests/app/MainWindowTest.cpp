@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
 
-#include "resources/MenuTable.h"
-
 #include <QMenu>
 #include <QMenuBar>
+
+#include <iterator>
 
 namespace {
 
@@ -29,25 +29,42 @@ TEST(MainWindow, ClientAreaIsTheBoardSizeAndTheWindowCannotBeResized)
     EXPECT_FALSE(frame->menuBar()->isNativeMenuBar());
 }
 
+struct MenuItem {
+    const char* text;  // nullptr for a separator
+    int command;
+};
+
 TEST(MainWindow, MenuBarHoldsEveryItemInOrder)
 {
+    const MenuItem gameItems[] = {
+        {"Nová &1", 32771},
+        {"Nová &2", 32772},
+        {"&Znovu", 32773},
+        {nullptr, 0},
+        {"&Poslední", 32774},
+        {nullptr, 0},
+        {"&Nejlepší výsledky", 32775},
+        {nullptr, 0},
+        {"&Konec", 57665},
+    };
     RunningGame running;
     const QList<QAction*> bar = running.frame()->menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
-    EXPECT_EQ(bar[0]->text(), QString::fromUtf8(kGameMenuTitle));
-    EXPECT_EQ(bar[1]->text(), QString::fromUtf8(kHelpItemText));
+    EXPECT_EQ(bar[0]->text(), QString::fromUtf8("&Hra"));
+    EXPECT_EQ(bar[1]->text(), QString::fromUtf8("&Nápověda"));
     EXPECT_EQ(bar[1]->menu(), nullptr);
+    EXPECT_EQ(bar[1], running.frame()->commandAction(57664));
 
     const QList<QAction*> items = bar[0]->menu()->actions();
-    ASSERT_EQ(items.size(), qsizetype(kGameMenu.size()));
-    for (size_t i = 0; i < kGameMenu.size(); ++i) {
+    ASSERT_EQ(items.size(), qsizetype(std::size(gameItems)));
+    for (size_t i = 0; i < std::size(gameItems); ++i) {
         SCOPED_TRACE(i);
-        if (kGameMenu[i].command == 0) {
+        if (!gameItems[i].text) {
             EXPECT_TRUE(items[i]->isSeparator());
             continue;
         }
-        EXPECT_EQ(items[i]->text(), QString::fromUtf8(kGameMenu[i].text));
-        EXPECT_EQ(items[i], running.frame()->commandAction(kGameMenu[i].command));
+        EXPECT_EQ(items[i]->text(), QString::fromUtf8(gameItems[i].text));
+        EXPECT_EQ(items[i], running.frame()->commandAction(gameItems[i].command));
         EXPECT_TRUE(items[i]->shortcut().isEmpty());
     }
 }

@@ -1,17 +1,18 @@
 #include "AppTestSupport.h"
 
-#include "resources/MenuTable.h"
-
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-constexpr int kNew1 = int(GameCommand::New1);
-constexpr int kNew2 = int(GameCommand::New2);
-constexpr int kAgain = int(GameCommand::Again);
-constexpr int kLast = int(GameCommand::Last);
-constexpr int kBest = int(GameCommand::BestResults);
+// The command identifiers of the menu items.
+constexpr int kNew1 = 32771;
+constexpr int kNew2 = 32772;
+constexpr int kAgain = 32773;
+constexpr int kLast = 32774;
+constexpr int kBest = 32775;
+constexpr int kAbout = 57664;
+constexpr int kExit = 57665;
 
 QMenu* gameMenu(const RunningGame& running)
 {
@@ -24,7 +25,7 @@ std::vector<bool> shownStates(const RunningGame& running)
     emit gameMenu(running)->aboutToShow();
     QApplication::processEvents();
     std::vector<bool> states;
-    for (int command : {kNew1, kNew2, kAgain, kLast, kBest, kAppExitCommand, kAppAboutCommand})
+    for (int command : {kNew1, kNew2, kAgain, kLast, kBest, kExit, kAbout})
         states.push_back(running.frame()->commandAction(command)->isEnabled());
     return states;
 }
@@ -49,6 +50,7 @@ TEST(GameMenu, ItemsFollowTheGameThroughEverySituation)
 
     RunningGame running;
     EXPECT_EQ(shownStates(running), idleNoMelody) << "start-up";
+    running.waitWhileBusy();
 
     choose(running, kNew2);
     EXPECT_EQ(shownStates(running), inGame) << "replay";
@@ -65,7 +67,7 @@ TEST(GameMenu, ItemsFollowTheGameThroughEverySituation)
 TEST(GameMenu, GameCommandsDoNothingWhileASequencePlays)
 {
     RunningGame running;
-    ASSERT_TRUE(waitUntil([&] { return running.game().busy(); }, 2000));  // the invitation
+    running.waitForInvitation();
     for (int command : {kNew1, kNew2, kAgain, kLast}) {
         SCOPED_TRACE(command);
         running.frame()->commandAction(command)->setEnabled(true);
@@ -95,7 +97,7 @@ TEST(GameMenu, AgainAndLastWithoutAMelodySoundTheBuzzerOnly)
 TEST(GameMenu, BestResultsOpenWhileTheInvitationPlays)
 {
     RunningGame running;
-    ASSERT_TRUE(waitUntil([&] { return running.game().busy(); }, 2000));
+    running.waitForInvitation();
     bool shown = false;
     DialogScript script({[&](QDialog* dialog) {
         shown = dialog->windowTitle() == QString::fromUtf8("Nejlepší výsledky");
@@ -111,10 +113,10 @@ TEST(GameMenu, ExitInTheMiddleOfAMelodyEndsPromptly)
     RunningGame running;
     running.waitWhileBusy();
     choose(running, kNew1);
-    QTest::qWait(900);  // into the melody
+    ASSERT_TRUE(waitUntil([&] { return running.frame()->board()->litLamp().has_value(); }));  // into the melody
     QElapsedTimer clock;
     clock.start();
-    choose(running, kAppExitCommand);
+    choose(running, kExit);
     EXPECT_FALSE(running.frame()->isVisible());
     running.app.reset();
     EXPECT_LT(clock.elapsed(), 500);

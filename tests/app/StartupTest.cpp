@@ -1,8 +1,14 @@
 #include "AppTestSupport.h"
 
+#include "app/CommandLine.h"
+
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +49,81 @@ TEST(CommandLine, HelpVersionAndUnknownArguments)
     EXPECT_TRUE(unknown.err.contains("--fullscreen"));
 }
 
+struct ArgumentsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    CommandLineRequest::Action action;
+    std::string platform;
+    std::string mentioned;  // what the one line of a refusal names
+};
+
+TEST(CommandLine, TheToolkitsOwnOptionsAreAcceptedAndOthersRefused)
+{
+    using Action = CommandLineRequest::Action;
+    const ArgumentsCase cases[] = {
+        {"no arguments", {}, Action::RunGame, "", ""},
+        {"session manager restart", {"-session", "1a2b3c"}, Action::RunGame, "", ""},
+        {"two dashes", {"--session", "1a2b3c"}, Action::RunGame, "", ""},
+        {"platform", {"-platform", "offscreen"}, Action::RunGame, "offscreen", ""},
+        {"platform with options", {"-platform", "xcb:nograb"}, Action::RunGame, "xcb:nograb", ""},
+        {"style", {"-style", "Fusion"}, Action::RunGame, "", ""},
+        {"style after =", {"-style=Fusion"}, Action::RunGame, "", ""},
+        {"style sheet", {"-stylesheet", "a.qss"}, Action::RunGame, "", ""},
+        {"display and geometry",
+         {"-display", ":0", "-geometry", "600x600+10+10"}, Action::RunGame, "", ""},
+        {"window geometry, title and icon",
+         {"-qwindowgeometry", "+0+0", "-qwindowtitle", "T", "-qwindowicon", "i.png"}, Action::RunGame, "", ""},
+        {"flags", {"-reverse", "-widgetcount", "-nograb", "-sync"}, Action::RunGame, "", ""},
+        {"plugin paths and theme",
+         {"-platformpluginpath", "/p", "-platformtheme", "gtk3", "-plugin", "evdevtouch"}, Action::RunGame, "", ""},
+        {"QML debugger", {"-qmljsdebugger=port:1234"}, Action::RunGame, "", ""},
+        {"help", {"--help"}, Action::PrintHelp, "", ""},
+        {"short help", {"-h"}, Action::PrintHelp, "", ""},
+        {"version", {"--version"}, Action::PrintVersion, "", ""},
+        {"unknown option", {"--fullscreen"}, Action::Fail, "", "--fullscreen"},
+        {"unknown after a known one", {"-style", "Fusion", "-x"}, Action::Fail, "", "-x"},
+        {"a file name", {"melody.txt"}, Action::Fail, "", "melody.txt"},
+        {"a value missing", {"-session"}, Action::Fail, "", "-session"},
+        {"a flag given a value", {"-reverse=1"}, Action::Fail, "", "-reverse=1"},
+        {"help with more", {"--help", "-x"}, Action::Fail, "", "--help"},
+    };
+    for (const ArgumentsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLineRequest request = parseCommandLine(c.arguments);
+        EXPECT_EQ(request.action, c.action);
+        EXPECT_EQ(request.platform, c.platform);
+        if (c.action == Action::Fail) {
+            EXPECT_EQ(std::count(request.message.begin(), request.message.end(), '\n'), 1);
+            EXPECT_NE(request.message.find("'" + c.mentioned + "'"), std::string::npos) << request.message;
+        }
+    }
+}
+
+// The program started with `arguments` opens its window and keeps running;
+// a refusal would have ended it at once.
+void expectRunsWith(const QStringList& arguments, const QStringList& unset = {})
+{
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset)
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VINDREL_PROGRAM), arguments);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+TEST(CommandLine, TheRealProgramTakesTheToolkitsOptions)
+{
+    expectRunsWith({"-session", "1a2b3c"});
+    expectRunsWith({"-style", "Fusion", "-reverse"});
+    // Chosen on the command line, the headless platform needs no display either.
+    expectRunsWith({"-platform", "offscreen"}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+}
+
 TEST(CommandLine, WithoutADisplayOneClearLineAndStatusOne)
 {
     const ProgramRun run =
@@ -75,6 +156,35 @@ TEST(Startup, MissingPicturesAndSoundsAreReportedAndTheGameStillRuns)
     frame->flashTone(2, {});
     EXPECT_GE(clock.elapsed(), 190);
     EXPECT_EQ(frame->board()->litLamp(), std::nullopt);
+}
+
+TEST(Startup, NoKeyOrGameCommandActsBeforeTheInvitation)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    RunningGame running;
+    CMainFrame* frame = running.frame();
+    LampLog lamps(frame->board());
+    EXPECT_EQ(running.app->startupPause().interval(), 500);
+
+    // Nothing has run the event loop yet, so the half-second has not passed.
+    for (const char key : {'q', 'r', 'c', 'f'})
+        QTest::keyClick(frame, key);
+    for (const int command : {32771, 32772, 32773, 32774})  // New 1, New 2, Again, Last
+        frame->commandAction(command)->trigger();
+    EXPECT_FALSE(running.game().busy());
+    EXPECT_FALSE(running.game().inGame());
+    EXPECT_EQ(running.game().length(), 0);
+
+    // The window paints meanwhile, and the invitation plays all the same.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    running.waitForInvitation();
+    EXPECT_GE(sinceStart.elapsed(), 500);
+    running.waitWhileBusy();
+    ASSERT_TRUE(waitUntil([&] { return lamps.tones().size() == 8; }));
+    EXPECT_EQ(lamps.tones(), (std::vector<int>{0, -1, 1, -1, 2, -1, 3, -1}));
+    EXPECT_FALSE(running.game().inGame());
+    EXPECT_EQ(running.game().length(), 0);
 }
 
 TEST(Startup, F10OpensTheGameMenu)

@@ -1,6 +1,5 @@
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/DialogControls.h"
-#include "resources/Strings.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
@@ -212,8 +211,8 @@ TEST_F(CDialogTest, IntegerFieldsAcceptOnlyIntegersAndReportTheFirstRejectedFiel
             continue;
         }
         EXPECT_EQ(answerer.count(), 1);
-        EXPECT_EQ(answerer.caption(), kAppName);
-        EXPECT_EQ(answerer.text(), kEnterIntegerMessage);
+        EXPECT_EQ(answerer.caption(), QStringLiteral("Vindrel"));
+        EXPECT_EQ(answerer.text(), QStringLiteral("Please enter an integer."));
         EXPECT_EQ(answerer.icon(), QMessageBox::Warning);
         EXPECT_EQ(answerer.buttons(), QMessageBox::Ok);
         EXPECT_TRUE(stayedOpen);

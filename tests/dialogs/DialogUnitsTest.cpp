@@ -1,7 +1,9 @@
 #include "platform/dialog/DialogUnits.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -9,15 +11,36 @@
 
 namespace {
 
-TEST(DialogUnits, BaseUnitsAreTheRoundedAverageLetterWidthAndTheFontHeight)
+QFont pixelFont(const char* family, int pixels)
 {
-    const QFont font = QApplication::font();
-    const QFontMetrics metrics(font);
-    const double average = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    return font;
+}
 
-    const BaseUnits units = fontBaseUnits(font);
-    EXPECT_EQ(units.width, std::lround(average));
-    EXPECT_EQ(units.height, metrics.height());
+TEST(DialogUnits, BaseWidthIsTheAverageLetterWidthAndBaseHeightTheFontHeight)
+{
+    // In a monospaced font every letter is as wide as the average one.
+    const QFont mono = pixelFont("DejaVu Sans Mono", 13);
+    const QFontMetricsF monoMetrics(mono);
+    const BaseUnits monoUnits = fontBaseUnits(mono);
+    EXPECT_EQ(monoUnits.width, std::round(monoMetrics.horizontalAdvance(QLatin1Char('x'))));
+    EXPECT_EQ(monoUnits.height, QFontMetrics(mono).height());
+
+    // In a proportional one, the mean of the 52 letters a-z and A-Z measured one by one.
+    for (const int pixels : {11, 13, 16, 20}) {
+        SCOPED_TRACE(pixels);
+        const QFont font = pixelFont("DejaVu Sans", pixels);
+        const QFontMetricsF metrics(font);
+        double sum = 0;
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            sum += metrics.horizontalAdvance(QLatin1Char(letter)) +
+                   metrics.horizontalAdvance(QLatin1Char(char(letter - 'a' + 'A')));
+        const BaseUnits units = fontBaseUnits(font);
+        EXPECT_EQ(units.width, std::round(units.width));  // whole pixels
+        EXPECT_NEAR(units.width, sum / 52, 0.55);
+        EXPECT_EQ(units.height, QFontMetrics(font).height());
+    }
 }
 
 // With the classic 6 x 13 base units a 50 x 14 button is 75 x 23 pixels.

@@ -25,8 +25,8 @@ TEST(Capacity, AFullMelodyEndsTheGameOnceEvenWhileTicksArrive)
         SCOPED_TRACE(c.name);
         GameRig rig;
         rig.host.setLogging(false);
-        rig.playUntilLength(c.mode, kMelodyCapacity - 1);
-        ASSERT_EQ(rig.game.length(), kMelodyCapacity - 1);
+        rig.playUntilLength(c.mode, 1019);
+        ASSERT_EQ(rig.game.length(), 1019);
         rig.host.setLogging(true);
         rig.host.clearLog();
         rig.host.setRunner(c.runner);
@@ -46,7 +46,7 @@ TEST(Capacity, AFullMelodyEndsTheGameOnceEvenWhileTicksArrive)
         EXPECT_EQ(rig.host.buzzers(), 1);
         EXPECT_EQ(rig.host.count("sleep 800"), 0);
         EXPECT_EQ(rig.game.length(), c.finalLength);
-        EXPECT_EQ(rig.game.pos(), kMelodyCapacity - 1);
+        EXPECT_EQ(rig.game.pos(), 1019);
         EXPECT_FALSE(rig.game.inGame());
         EXPECT_FALSE(rig.game.busy());
         EXPECT_EQ(rig.host.best(c.mode), c.finalLength - 1);

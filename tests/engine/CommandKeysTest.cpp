@@ -44,15 +44,15 @@ TEST(CommandKeys, OutsideAGameTheKeysGiveTheGameCommands)
         }
         rig.ticks(kIdleTicksBefore);
         rig.host.clearLog();
-        std::array<Tone, kMelodySlots> before{};
-        for (int i = 0; i < kMelodySlots; ++i)
+        std::array<Tone, 1024> before{};
+        for (int i = 0; i < 1024; ++i)
             before[static_cast<std::size_t>(i)] = rig.game.tone(i);
         const int lengthBefore = rig.game.length();
 
         rig.game.onChar(c.key);
 
-        std::array<Tone, kMelodySlots> after{};
-        for (int i = 0; i < kMelodySlots; ++i)
+        std::array<Tone, 1024> after{};
+        for (int i = 0; i < 1024; ++i)
             after[static_cast<std::size_t>(i)] = rig.game.tone(i);
         EXPECT_EQ(rig.game.idleTicks(), c.resetsIdleTicks ? 0 : kIdleTicksBefore);
         EXPECT_FALSE(rig.game.busy());

@@ -14,7 +14,11 @@ namespace {
 
 constexpr std::uint32_t kDefaultSeed = 1;
 constexpr long kDefaultEvents = 1'000'000;
-constexpr int kMaxLength = kMelodyCapacity + 1;
+// The game ends when its melody reaches 1020 tones; a Game 2 player's own
+// tone can take it one further.
+constexpr int kMaxLength = 1021;
+// The two keys of each lamp.
+constexpr char32_t kKeysOfTone[4][2] = {{U'q', U'r'}, {U'c', U'f'}, {U'g', U'm'}, {U'p', U't'}};
 constexpr int kToneCheckEvery = 4096;
 
 long fromEnvironment(const char* name, long fallback)
@@ -131,14 +135,14 @@ private:
             game_.onTick();
             break;
         case Event::TickBurst:
-            for (int i = 0, n = kTimeLimitTicks + below(kIdleTicksToInvite); i < n; ++i)
+            for (int i = 0, n = 30 + below(90); i < n; ++i)
                 game_.onTick();
             break;
         case Event::CorrectKey:
             pressCorrect();
             break;
         case Event::AnyToneKey:
-            game_.onChar(kToneKeys[static_cast<std::size_t>(below(static_cast<int>(kToneKeys.size())))].character);
+            game_.onChar(kKeysOfTone[below(4)][below(2)]);
             break;
         case Event::OtherCharacter:
             game_.onChar(kOtherCharacters[below(static_cast<int>(std::size(kOtherCharacters)))]);
@@ -193,15 +197,9 @@ private:
         if (!game_.inGame() || game_.busy())
             return;
         const bool ownTone = game_.mode() == GameMode::Game2 && game_.pos() == game_.length();
-        const Tone tone = ownTone ? static_cast<Tone>(below(kToneCount)) : game_.tone(game_.pos());
+        const Tone tone = ownTone ? static_cast<Tone>(below(4)) : game_.tone(game_.pos());
         // Either key of the lamp.
-        int which = below(2);
-        for (const ToneKey& key : kToneKeys) {
-            if (key.tone == tone && which-- == 0) {
-                game_.onChar(key.character);
-                return;
-            }
-        }
+        game_.onChar(kKeysOfTone[tone][below(2)]);
     }
 
     void finishSequence(bool stopMidway)
@@ -229,7 +227,7 @@ private:
         if (!game_.inGame() || game_.busy())
             return;
         // In Game 1 the player's turn never starts at the end of the melody.
-        const int length = kMelodyCapacity - 1 - below(6);
+        const int length = 1019 - below(6);
         const int lastPos = game_.mode() == GameMode::Game1 ? length - 1 : length;
         GameTestAccess::jumpTo(game_, length, lastPos - below(4));
     }
@@ -238,7 +236,7 @@ private:
     void whileMessageOpen()
     {
         ++coverage_.capacityMessages;
-        for (int i = 0, n = below(2 * kTimeLimitTicks + 40); i < n; ++i)
+        for (int i = 0, n = below(2 * 30 + 40); i < n; ++i)
             game_.onTick();
         if (below(2) == 0) {
             Event event = pick();
@@ -262,7 +260,7 @@ private:
         if (game_.busy() != pending)
             return std::string("busy ") + (game_.busy() ? "raised" : "lowered") + " with " +
                    (pending ? "a" : "no") + " sequence pending";
-        if (game_.waitTicks() >= kTimeLimitTicks || game_.idleTicks() >= kIdleTicksToInvite)
+        if (game_.waitTicks() >= 30 || game_.idleTicks() >= 90)
             return "a tick counter passed its limit";
         if (!pending) {
             const bool free = !game_.inGame();
@@ -284,8 +282,8 @@ private:
 
     std::string checkTones() const
     {
-        for (int i = 0; i < kMelodySlots; ++i) {
-            if (game_.tone(i) < 0 || game_.tone(i) >= kToneCount)
+        for (int i = 0; i < 1024; ++i) {
+            if (game_.tone(i) < 0 || game_.tone(i) >= 4)
                 return "tone " + std::to_string(i) + " out of range";
         }
         return {};

@@ -43,7 +43,7 @@ TEST(GameOver, CallsAndWritesInOrder)
         }
         for (const std::string& item : menuEvents(false, true))
             expected.push_back(item);
-        for (int i = 0; i < kVerdictFlashes; ++i)
+        for (int i = 0; i < 8; ++i)
             expected.push_back("flash " + std::to_string(c.verdict));
         EXPECT_EQ(rig.host.log(), expected);
         EXPECT_EQ(rig.host.best(c.mode), c.newBest ? score : c.storedBest);
@@ -70,7 +70,7 @@ TEST_F(EngineTest, InGameFallsAfterThePauseAndBusyFallsLast)
     host.runPending();
     host.onEvent = nullptr;
 
-    ASSERT_EQ(flags.size(), 3u + 5u + kVerdictFlashes);
+    ASSERT_EQ(flags.size(), 3u + 5u + 8);
     EXPECT_EQ(flags[0], "buzzer inGame busy");
     EXPECT_EQ(flags[1], "sleep 500 inGame busy");
     EXPECT_EQ(flags[2], "read 0 busy");
@@ -84,7 +84,7 @@ TEST_F(EngineTest, TheTimeLimitEndsTheGameLikeAWrongKey)
     playUntilLength(GameMode::Game1, 4);
     pressCorrect();
     host.clearLog();
-    ticks(kTimeLimitTicks);
+    ticks(30);
     const std::vector<std::string> log = host.log();
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[0], "buzzer");

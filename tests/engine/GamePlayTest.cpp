@@ -33,7 +33,7 @@ TEST(GamePlay, TheMelodyGrowsByOneInGame1AndByTwoInGame2)
             ASSERT_EQ(rig.game.pos(), 0);
             const std::vector<Tone> melody = melodyOf(rig.game);
             const Tone predrawnAfterOwn = rig.game.tone(rig.game.length() + 1);
-            const Tone ownTone = static_cast<Tone>(round % kToneCount);
+            const Tone ownTone = static_cast<Tone>(round % 4);
             rig.host.clearLog();
 
             rig.repeatMelody(ownTone);
@@ -61,7 +61,7 @@ TEST_F(EngineTest, InGame2ACompletedRepetitionWaitsForThePlayersTone)
         pressCorrect();
     EXPECT_EQ(game.pos(), game.length());
     EXPECT_EQ(game.length(), 3);
-    ticks(kTimeLimitTicks - 1);
+    ticks(29);
     EXPECT_TRUE(game.inGame());
     ticks(1);
     EXPECT_FALSE(game.inGame());
@@ -117,7 +117,7 @@ TEST(GamePlay, AgainPlaysTheSameTonesInTheGameLastPlayed)
         EXPECT_EQ(rig.game.length(), 1);
         EXPECT_EQ(rig.host.log().at(1), "flash " + std::to_string(lost[0]));
         // Playing on follows the lost melody tone for tone.
-        while (rig.game.length() < static_cast<int>(lost.size()))
+        while (rig.game.inGame() && rig.game.length() < static_cast<int>(lost.size()))
             rig.repeatMelody(lost[static_cast<std::size_t>(rig.game.length())]);
         EXPECT_EQ(melodyOf(rig.game), lost);
     }
@@ -184,6 +184,48 @@ TEST(GamePlay, NothingActsWhileASequencePlays)
         EXPECT_EQ(rig.game.length(), c.duringAGame ? 1 : 0);
         EXPECT_EQ(rig.game.inGame(), c.duringAGame);
         EXPECT_EQ(rig.host.startWorkerCalls(), starts);
+    }
+}
+
+struct HeldInputCase {
+    const char* name;
+    std::function<void(GameRig&)> action;
+};
+
+TEST(StartupHold, NothingActsUntilTheInvitationStartsAndTheInvitationAlwaysPlays)
+{
+    const HeldInputCase cases[] = {
+        {"the keys q r c f g m p t",
+         [](GameRig& r) {
+             for (const char32_t key : U"qrcfgmpt")
+                 r.game.onChar(key);
+         }},
+        {"a tone passed to keyPress", [](GameRig& r) { r.game.keyPress(0); }},
+        {"New 1", [](GameRig& r) { r.game.newGame1(); }},
+        {"New 2", [](GameRig& r) { r.game.newGame2(); }},
+        {"Again", [](GameRig& r) { r.game.again(); }},
+        {"Last", [](GameRig& r) { r.game.last(); }},
+        {"ninety ticks", [](GameRig& r) { r.ticks(90); }},
+    };
+    for (const HeldInputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRig rig;
+        rig.game.holdUntilInvitation();
+
+        c.action(rig);
+
+        EXPECT_TRUE(rig.host.log().empty());
+        EXPECT_EQ(rig.host.startWorkerCalls(), 0);
+        EXPECT_FALSE(rig.game.inGame());
+        EXPECT_EQ(rig.game.length(), 0);
+        EXPECT_EQ(rig.game.idleTicks(), 0);
+
+        rig.game.startInvitation();
+        EXPECT_FALSE(rig.game.heldUntilInvitation());
+        EXPECT_EQ(rig.host.log(), flashesOf({0, 1, 2, 3}));
+        // From then on keys act as usual.
+        rig.game.onChar(U'q');
+        EXPECT_TRUE(rig.game.inGame());
     }
 }
 

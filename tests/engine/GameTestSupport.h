@@ -15,14 +15,11 @@
 
 inline constexpr std::uint32_t kTestSeed = 20240611;
 
-// The first of the two keys of a lamp.
+// The first of the two keys of a lamp: q, c, g, p.
 inline char32_t keyFor(Tone tone)
 {
-    for (const ToneKey& key : kToneKeys) {
-        if (key.tone == tone)
-            return key.character;
-    }
-    return U'\0';
+    constexpr char32_t kKeys[] = {U'q', U'c', U'g', U'p'};
+    return kKeys[tone];
 }
 
 // The melody as it stands, tones 0 .. length − 1.
@@ -70,7 +67,7 @@ public:
     void pressCorrect() { press(game.tone(game.pos())); }
 
     // A tone that is not the next one of the melody.
-    void pressWrong() { press((game.tone(game.pos()) + 1) % kToneCount); }
+    void pressWrong() { press((game.tone(game.pos()) + 1) % 4); }
 
     // Repeats the whole melody; in Game 2 also adds `ownTone`.
     void repeatMelody(Tone ownTone = 0)
@@ -86,7 +83,8 @@ public:
     void playUntilLength(GameMode mode, int length)
     {
         game.onChar(mode == GameMode::Game1 ? U'q' : U'c');
-        while (game.length() < length)
+        // A game lost on the way ends the loop; the caller's checks then fail.
+        while (game.inGame() && game.length() < length)
             repeatMelody();
     }
 

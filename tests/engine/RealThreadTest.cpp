@@ -33,7 +33,7 @@ protected:
     {
         for (int round = 0; round < rounds; ++round) {
             ASSERT_TRUE(waitUntilIdle(game));
-            repeatMelody(static_cast<Tone>(round % kToneCount));
+            repeatMelody(static_cast<Tone>(round % 4));
         }
         ASSERT_TRUE(waitUntilIdle(game));
     }

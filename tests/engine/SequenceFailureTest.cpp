@@ -32,7 +32,7 @@ TEST(WorkerStartFailure, BusyIsLoweredAndTheGameGoesOn)
     };
     const StartFailureCase cases[] = {
         {"the invitation at start-up", nothing, [](GameRig& r) { r.game.startInvitation(); }, false},
-        {"the invitation after 90 idle ticks", nothing, [](GameRig& r) { r.ticks(kIdleTicksToInvite); }, false},
+        {"the invitation after 90 idle ticks", nothing, [](GameRig& r) { r.ticks(90); }, false},
         {"Last after a game", loseAGame, [](GameRig& r) { r.game.last(); }, false},
         {"New 1: the player's turn starts unheard", nothing, [](GameRig& r) { r.game.newGame1(); }, true},
         {"a game over ends the game without its sequence",
@@ -41,7 +41,7 @@ TEST(WorkerStartFailure, BusyIsLoweredAndTheGameGoesOn)
          nothing,
          [](GameRig& r) {
              r.game.newGame1();
-             r.ticks(kTimeLimitTicks);
+             r.ticks(30);
          },
          false},
     };
@@ -68,7 +68,7 @@ TEST(WorkerStartFailure, BusyIsLoweredAndTheGameGoesOn)
         // Once threads can be started again, everything works as before.
         rig.host.setRunner(Runner::Inline);
         if (rig.game.inGame())
-            rig.ticks(kTimeLimitTicks);
+            rig.ticks(30);
         rig.host.clearLog();
         rig.game.newGame1();
         EXPECT_EQ(rig.host.log().at(0), "sleep 800");
@@ -113,11 +113,11 @@ TEST(StopRequest, EverySequenceStopsAtOnceAndLowersItsFlags)
              r.host.setRunner(Runner::Pending);
              r.game.startInvitation();
          },
-         kToneCount, false},
+         4, false},
         {"the replay of a growing melody", replayInAGame, 1 + 4, false},
         {"Last after a game", lastAfterAGame, 1 + 3, false},
-        {"a game over with a new best", lose(0), 4 + kVerdictFlashes, true},
-        {"a game over without a new best", lose(2), 2 + kVerdictFlashes, true},
+        {"a game over with a new best", lose(0), 4 + 8, true},
+        {"a game over without a new best", lose(2), 2 + 8, true},
     };
     for (const StopCase& c : cases) {
         for (int cut = 1; cut <= c.blockingCalls; ++cut) {

@@ -13,10 +13,10 @@ struct TickCase {
 TEST(TickRule, LimitsAtTheirBoundaries)
 {
     const TickCase cases[] = {
-        {"29 ticks in a game end nothing", true, kTimeLimitTicks - 1, false, false},
-        {"the 30th tick ends the game", true, kTimeLimitTicks, true, false},
-        {"89 idle ticks start nothing", false, kIdleTicksToInvite - 1, false, false},
-        {"the 90th idle tick starts the invitation", false, kIdleTicksToInvite, false, true},
+        {"29 ticks in a game end nothing", true, 29, false, false},
+        {"the 30th tick ends the game", true, 30, true, false},
+        {"89 idle ticks start nothing", false, 89, false, false},
+        {"the 90th idle tick starts the invitation", false, 90, false, true},
     };
     for (const TickCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +53,7 @@ TEST_F(EngineTest, TicksWhileASequencePlaysAreNotCounted)
     EXPECT_EQ(game.idleTicks(), 0);
     host.runPending();
 
-    ticks(kIdleTicksToInvite - 1);
+    ticks(89);
     EXPECT_FALSE(host.hasPending());
     ticks(1);
     EXPECT_TRUE(host.hasPending());
@@ -64,7 +64,7 @@ TEST_F(EngineTest, TicksWhileASequencePlaysAreNotCounted)
     ticks(200);
     host.runPending();
     EXPECT_EQ(game.waitTicks(), 0);
-    ticks(kTimeLimitTicks - 1);
+    ticks(29);
     EXPECT_TRUE(game.inGame());
     EXPECT_FALSE(host.hasPending());
 }
@@ -72,7 +72,7 @@ TEST_F(EngineTest, TicksWhileASequencePlaysAreNotCounted)
 TEST_F(EngineTest, IdleCountStartsAgainAfterTheInvitation)
 {
     for (int invitation = 1; invitation <= 3; ++invitation) {
-        ticks(kIdleTicksToInvite - 1);
+        ticks(89);
         EXPECT_EQ(host.count("flash 0"), invitation - 1);
         ticks(1);
         EXPECT_EQ(host.count("flash 0"), invitation);
@@ -83,10 +83,10 @@ TEST_F(EngineTest, IdleCountStartsAgainAfterTheInvitation)
 TEST_F(EngineTest, ACorrectKeyGivesThePlayerThreeSecondsAgain)
 {
     playUntilLength(GameMode::Game1, 3);
-    ticks(kTimeLimitTicks - 1);
+    ticks(29);
     pressCorrect();
     EXPECT_EQ(game.waitTicks(), 0);
-    ticks(kTimeLimitTicks - 1);
+    ticks(29);
     EXPECT_TRUE(game.inGame());
     EXPECT_EQ(host.buzzers(), 0);
     ticks(1);
@@ -96,13 +96,13 @@ TEST_F(EngineTest, ACorrectKeyGivesThePlayerThreeSecondsAgain)
 
 TEST_F(EngineTest, TicksDuringAGameKeepTheIdleCountAtZero)
 {
-    ticks(kIdleTicksToInvite - 1);
+    ticks(89);
     game.newGame1();
     ticks(1);
     EXPECT_EQ(game.idleTicks(), 0);
     pressWrong();
     const int startsAfterTheGame = host.startWorkerCalls();
-    ticks(kIdleTicksToInvite - 1);
+    ticks(89);
     EXPECT_EQ(host.startWorkerCalls(), startsAfterTheGame);
     ticks(1);
     EXPECT_EQ(host.startWorkerCalls(), startsAfterTheGame + 1);

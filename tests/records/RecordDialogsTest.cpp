@@ -1,8 +1,6 @@
 #include "records/CBestResultsDlg.h"
 #include "records/CNewRecordDlg.h"
 #include "records/RecordStore.h"
-#include "resources/DialogTemplates.h"
-#include "resources/Strings.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QFile>
@@ -22,6 +20,14 @@ using dialog_test::MessageBoxAnswerer;
 using dialog_test::runModal;
 using dialog_test::typeText;
 
+// The edit fields by their control ids: in the best results 1000 and 1001 hold
+// Game 1's holder and tones, 1002 and 1003 Game 2's; the new record's name is 1002.
+constexpr int kHolder1Field = 1000;
+constexpr int kTones1Field = 1001;
+constexpr int kHolder2Field = 1002;
+constexpr int kTones2Field = 1003;
+constexpr int kNewHolderField = 1002;
+
 QLineEdit* field(const CDialog& dialog, int id)
 {
     return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
@@ -29,8 +35,8 @@ QLineEdit* field(const CDialog& dialog, int id)
 
 QStringList bestResultsFields(const CDialog& dialog)
 {
-    return {field(dialog, kBestHolderName1Id)->text(), field(dialog, kBestTones1Id)->text(),
-            field(dialog, kBestHolderName2Id)->text(), field(dialog, kBestTones2Id)->text()};
+    return {field(dialog, kHolder1Field)->text(), field(dialog, kTones1Field)->text(),
+            field(dialog, kHolder2Field)->text(), field(dialog, kTones2Field)->text()};
 }
 
 class RecordDialogsTest : public testing::Test {
@@ -87,8 +93,8 @@ TEST_F(RecordDialogsTest, EditsInTheBestResultsAreThrownAway)
 
     CBestResultsDlg dialog(store_);
     const int result = runModal(dialog, [&] {
-        field(dialog, kBestHolderName1Id)->setText(QStringLiteral("Podvodník"));
-        field(dialog, kBestTones1Id)->setText(QStringLiteral(" 999 "));
+        field(dialog, kHolder1Field)->setText(QStringLiteral("Podvodník"));
+        field(dialog, kTones1Field)->setText(QStringLiteral(" 999 "));
         QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetDlgItem(IDOK)), Qt::LeftButton);
     });
     EXPECT_EQ(result, IDOK);
@@ -102,15 +108,15 @@ TEST_F(RecordDialogsTest, LettersInAToneFieldKeepTheBestResultsOpenUntilEscape)
     bool stayedOpen = false;
     QString selected;
     const int result = runModal(dialog, [&] {
-        field(dialog, kBestTones2Id)->setText(QStringLiteral("hodně"));
+        field(dialog, kTones2Field)->setText(QStringLiteral("hodně"));
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         stayedOpen = dialog.isVisible();
-        if (dialog.focusWidget() == field(dialog, kBestTones2Id))
-            selected = field(dialog, kBestTones2Id)->selectedText();
+        if (dialog.focusWidget() == field(dialog, kTones2Field))
+            selected = field(dialog, kTones2Field)->selectedText();
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
     });
     EXPECT_EQ(answerer.count(), 1);
-    EXPECT_EQ(answerer.text(), kEnterIntegerMessage);
+    EXPECT_EQ(answerer.text(), QStringLiteral("Please enter an integer."));
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(selected, "hodně");
     EXPECT_EQ(result, IDCANCEL);
@@ -128,11 +134,11 @@ TEST_F(RecordDialogsTest, NewRecordProposesTheHolderOfThatGamesRecordSelected)
         QString selected;
         runModal(dialog, [&] {
             focused = dialog.focusWidget();
-            selected = field(dialog, kNewHolderNameId)->selectedText();
+            selected = field(dialog, kNewHolderField)->selectedText();
             dialog.reject();
         });
         EXPECT_EQ(dialog.windowTitle(), "Rekord!");
-        EXPECT_EQ(focused, field(dialog, kNewHolderNameId));
+        EXPECT_EQ(focused, field(dialog, kNewHolderField));
         EXPECT_EQ(selected, mode == GameMode::Game1 ? "První" : "Druhá");
     }
 }

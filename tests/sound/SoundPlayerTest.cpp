@@ -59,6 +59,9 @@ protected:
         player.load(SoundId::Beep1, testsound::squareTone(kToneSamples), kFallback);
         player.load(SoundId::Beep2, std::nullopt, kFallback);
         player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+        // The device's context is set up on another thread; wait for it here, so
+        // that the timing bounds below measure the plays alone.
+        player.hasDevice();
     }
 
     SoundPlayer player;
@@ -89,7 +92,7 @@ TEST_P(SoundPlayerTest, APlayLastsItsSoundAndReturnsPromptlyAfterIt)
         EXPECT_EQ(play.ends, 1);
         EXPECT_FALSE(play.endedBeforeStart);
         EXPECT_GE(play.returned - play.called, c.length);
-        EXPECT_LT(play.returned - play.called, c.length + kGapBetweenSounds + kPromptly);
+        EXPECT_LT(play.returned - play.called, c.length + milliseconds(20) + kPromptly);
         EXPECT_GE(play.ended - play.called, c.length) << "the lamp is not darkened before the sound's end";
         EXPECT_LE(play.started, play.ended);
         EXPECT_LE(play.ended, play.returned);
@@ -103,7 +106,7 @@ TEST_P(SoundPlayerTest, TwoEqualSoundsInARowAreOneShortGapApart)
     const TimedPlay second = timedPlay(player, SoundId::Beep1);
     EXPECT_GE(second.started - first.started, lengthOf(kToneSamples) + milliseconds(15));
     EXPECT_LT(first.ended, second.started) << "the lamp goes dark between the two";
-    EXPECT_LT(second.started - first.ended, kGapBetweenSounds + milliseconds(50));
+    EXPECT_LT(second.started - first.ended, milliseconds(20) + milliseconds(50));
 }
 
 TEST_P(SoundPlayerTest, AStopRequestEndsThePlayAtOnceAndTheNextPlayIsWhole)

@@ -104,7 +104,7 @@ TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
     EXPECT_EQ(runs[2].length, int64_t(otherToneSamples));
     const int64_t gap = runs[1].start - (runs[0].start + runs[0].length);
     RecordProperty("gapSamples", std::to_string(gap));
-    EXPECT_NEAR(double(gap), double(kGapSamples), double(kTolerance));
+    EXPECT_NEAR(double(gap), 882.0, double(kTolerance));  // 20 ms at 44.1 kHz
 }
 
 } // namespace
