@@ -1,16 +1,16 @@
-# The Qt and GoogleTest headers take most of the time of compiling a file of ours.
-# Each group of targets below parses them once per tree, into one precompiled header
-# that its first target makes and the others reuse. The compiler takes a precompiled
-# header only with the flags and macros it was made with (-Winvalid-pch says when it
-# refuses one), so a group holds targets built alike: the Qt Widgets targets, and the
-# toolkit-free GoogleTest programs.
+# The Qt headers take about half the time of compiling a file of ours. The Qt Widgets
+# targets parse them once per tree, into one precompiled header that the first target
+# makes and the others reuse. The compiler takes a precompiled header only with the
+# flags and macros it was made with (-Winvalid-pch says when it refuses one), so the
+# group holds only targets built alike. GoogleTest's header is left out: the toolkit-free
+# test programs spend their time generating code, and a header of their own saved less
+# than it cost.
 add_compile_options(-Winvalid-pch)
 
 set(VINDREL_STD_HEADERS <algorithm> <array> <chrono> <functional> <memory> <optional>
     <string> <vector>)
 set(VINDREL_WIDGETS_HEADERS <QApplication> <QDialog> <QImage> <QLineEdit> <QMainWindow>
     <QPainter> <QPushButton> <QSettings> <QString> <QTimer> <QWidget> ${VINDREL_STD_HEADERS})
-set(VINDREL_GTEST_HEADERS <gtest/gtest.h> <thread> ${VINDREL_STD_HEADERS})
 
 function(vindrel_share_precompiled_headers host headers)
     target_precompile_headers(${host} PRIVATE ${headers})
@@ -22,8 +22,6 @@ function(vindrel_share_precompiled_headers host headers)
 endfunction()
 
 function(vindrel_use_precompiled_headers)
-    vindrel_share_precompiled_headers(engine_test_support "${VINDREL_GTEST_HEADERS}"
-        engine_tests engine_threads engine_fuzz sound_tests)
     if(TARGET vindrel_dialog)
         vindrel_share_precompiled_headers(vindrel_dialog "${VINDREL_WIDGETS_HEADERS}"
             vindrel_board vindrel_records vindrel_about vindrel_app vindrel

@@ -1,16 +1,16 @@
 #!/bin/sh
-# check-package.sh BUILD_DIR SCRATCH_DIR VERSION
-# Builds the Debian package from BUILD_DIR, unpacks it into SCRATCH_DIR (never into
+# check-package.sh CPACK BUILD_DIR SCRATCH_DIR VERSION
+# Builds the Debian package from BUILD_DIR with CPACK, unpacks it into SCRATCH_DIR (never into
 # the machine), checks where its files lie and starts the unpacked game headless.
 set -eu
-build=$1 scratch=$2 version=$3
+cpack=$1 build=$2 scratch=$3 version=$4
 
 fail() { echo "package check: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch/out" "$scratch/root" "$scratch/home"
 chmod 700 "$scratch/home"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 \
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 \
     || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 
 deb=$scratch/out/vindrel_${version}_$(dpkg --print-architecture).deb
