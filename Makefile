@@ -1,4 +1,4 @@
-# The two commands: `make run` and `make test`. Both install what is missing first.
+# The commands: `make run`, `make test` and `make package`. They install what is missing first.
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 HEADLESS  := QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
@@ -6,8 +6,10 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+TSAN_FLAGS := -fsanitize=thread -O1 -g
+ASAN_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g
 
-.PHONY: all deps build run test test-main test-tsan test-asan bench clean
+.PHONY: all deps build run test test-main test-tsan test-asan build-tsan build-asan bench package clean
 
 all: build
 
@@ -23,27 +25,48 @@ run: build
 		echo "vindrel: a graphical display is needed (neither DISPLAY nor WAYLAND_DISPLAY is set)"; exit 1; fi
 	@$(BUILD_DIR)/app/vindrel
 
-# The suite, then the engine under ThreadSanitizer, then everything under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-main test-tsan test-asan
+# The suite and the package, then the engine under ThreadSanitizer, then the game and its
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer. Most of a tree's test run
+# waits on real time (tones, the player's seconds), so the three trees are built one after
+# another while the tests of the trees already built run beside them: the AddressSanitizer
+# tree first, whose tests take longest, the small ThreadSanitizer tree last. Each tree's
+# output is shown whole when it is done.
+test: deps
+	@$(MAKE) --no-print-directory -j3 --output-sync=target PIPELINE=1 test-main test-tsan test-asan
+
+ifdef PIPELINE
+build: | build-asan
+build-tsan: | build
+endif
 
 test-main: build
 	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
 
-test-tsan: deps
+build-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_ENGINE_ONLY=ON \
-		-DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g" >/dev/null
+		-DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
+
+test-tsan: build-tsan
 	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
-		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g" >/dev/null
+build-asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON \
+		-DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" >/dev/null
 	@cmake --build build-asan -j $(JOBS)
+
+test-asan: build-asan
 	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, in the project's root, checked by lintian.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+	@rm -f vindrel_*.deb
+	@cp $(BUILD_DIR)/package/vindrel_*.deb .
+	@lintian --fail-on error vindrel_*.deb
 
 bench: build
 	@$(HEADLESS) $(BUILD_DIR)/bench/vindrel-bench
 
 clean:
-	rm -rf $(BUILD_DIR) build-tsan build-asan
+	rm -rf $(BUILD_DIR) build-tsan build-asan vindrel_*.deb
