@@ -1,6 +1,7 @@
 #include "CGameApp.h"
 
 #include "CMainFrame.h"
+#include "ExitCleanup.h"
 #include "app/about/CAboutDlg.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"
@@ -19,12 +20,21 @@ CGameApp::CGameApp()
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
     sound_ = std::make_unique<SoundPlayer>();
     records_ = std::make_unique<RecordStore>();
+    exitCleanup::watch(this);
 }
 
 CGameApp::~CGameApp()
 {
+    exitCleanup::forget(this);
     // The window and its worker go before the sound device they play on.
     mainFrame_.reset();
+}
+
+void CGameApp::endPlayback()
+{
+    if (mainFrame_)
+        mainFrame_->stopPlayback();
+    sound_.reset();
 }
 
 void CGameApp::InitInstance(const AssetPaths& assets)

@@ -27,6 +27,10 @@ public:
     const QStringList& startupProblems() const { return startupProblems_; }
     RecordStore& records() { return *records_; }
 
+    // For a process that ends without returning from main: stops the playback worker and closes
+    // the sound device, leaving the window as it is. Nothing plays afterwards.
+    void endPlayback();
+
 public slots:
     void showAboutBox();
 

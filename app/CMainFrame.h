@@ -34,6 +34,8 @@ public:
     Game& game() { return game_; }
     BoardView* board() const { return board_; }
     QAction* commandAction(int command) const;
+    // Stops the playback worker and waits for it; no sequence starts afterwards.
+    void stopPlayback();
 
     // GameHost
     void flashTone(Tone tone, std::stop_token stop) override;
@@ -58,7 +60,6 @@ private:
     void createMenu();
     void runCommand(int command);
     void showBestResults();
-    void stopPlayback();
     void alignTicksToPlayersTime();
 
     SoundPlayer& sound_;
