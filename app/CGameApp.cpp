@@ -1,6 +1,7 @@
 #include "CGameApp.h"
 
 #include "CMainFrame.h"
+#include "DisplayLoss.h"
 #include "ExitCleanup.h"
 #include "app/about/CAboutDlg.h"
 #include "platform/sound/SoundPlayer.h"
@@ -21,6 +22,7 @@ CGameApp::CGameApp()
     sound_ = std::make_unique<SoundPlayer>();
     records_ = std::make_unique<RecordStore>();
     exitCleanup::watch(this);
+    reportDisplayLossInOneLine();
 }
 
 CGameApp::~CGameApp()

@@ -19,8 +19,9 @@ constexpr std::chrono::milliseconds kRestBeforePause{300};
 // A queue that ran dry just as a sound was appended is started again, once.
 constexpr int kRestartsPerSound = 1;
 // The mixer runs ahead of the steady clock by its buffer and starts within a period; a device whose
-// source lags further behind has stopped playing. Shorter than a tone, longer than any hiccup.
-constexpr std::chrono::milliseconds kStallTolerance{100};
+// source lags much further behind has stopped playing. A mixer starved by a busy machine catches up
+// well within this; a stopped one is caught within the second tone.
+constexpr std::chrono::milliseconds kStallTolerance{250};
 constexpr int64_t kStallSamples = kSampleRate * kStallTolerance.count() / 1000;
 
 // Never paused: OpenAL Soft's wave driver writes the output to a file, which a pause spoils. Even

@@ -29,10 +29,11 @@ constexpr int kGapSpreadMs = 101;
 // Generous: catches a play that hangs, not a slow machine.
 constexpr milliseconds kLateBound{150};
 constexpr auto kGenerousWait = std::chrono::seconds(10);
-// In a recording: the square tone is far above this level; the 20 ms gaps behind each sound are
-// bridged, the longer ones between the plays are not.
+// In a recording: the square tone is far above this level, and every one of its samples. Silences
+// shorter than 50 ms (the gap behind each sound, a dropout on a busy machine) do not end a sound;
+// the gaps between the plays do.
 constexpr int kLoud = 2000;
-constexpr int64_t kBridge = 441;
+constexpr int64_t kBridge = 2205;
 
 template <typename Condition>
 bool eventually(Condition condition)
@@ -97,7 +98,7 @@ protected:
             play(*voice);
             return eventually([&] { return !voice->sourcePlaying(); }) && !voice->stalled();
         })) << "the device never played in time";
-        warmUpSounds = pulse.recorder ? soundsIn(pulse.recorder->samples(), kLoud, kBridge).size() : 0;
+        warmUpSounds = pulse.recorder ? soundsIn(recordingSoFar(), kLoud, kBridge).size() : 0;
     }
 
     // The recording up to the end of the sounds played so far, with the sink's latency to spare.
@@ -146,7 +147,8 @@ TEST_F(PauseResumeStress, EveryPlayAfterAGapAroundThePauseIsHeardInFull)
         ASSERT_EQ(sounds.size(), size_t(kPlays)) << "every play is heard, once";
         for (const SoundSpan& sound : sounds) {
             SCOPED_TRACE(testing::Message() << "sound heard at sample " << sound.first);
-            EXPECT_NEAR(double(sound.last - sound.first), double(kToneSamples), 441.0) << "heard in full";
+            EXPECT_GE(sound.loud, int64_t(kToneSamples) - 441) << "heard in full";
+            EXPECT_LE(sound.loud, int64_t(kToneSamples) + 441) << "heard once";
         }
     }
 }

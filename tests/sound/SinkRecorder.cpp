@@ -74,10 +74,10 @@ std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int thresho
     for (int64_t i = 0; i < int64_t(samples.size()); ++i) {
         if (std::abs(int(samples[size_t(i)])) <= threshold)
             continue;
-        if (!spans.empty() && i - spans.back().last < bridge)
-            spans.back().last = i + 1;
-        else
-            spans.push_back({i, i + 1});
+        if (spans.empty() || i - spans.back().last >= bridge)
+            spans.push_back({i, i, 0});
+        spans.back().last = i + 1;
+        ++spans.back().loud;
     }
     return spans;
 }

@@ -32,10 +32,11 @@ private:
     std::jthread mThread;
 };
 
-// The stretches of sound in a recording: [first, last) samples louder than `threshold`, where
-// quieter stretches shorter than `bridge` samples do not end a sound.
+// The stretches of sound in a recording: [first, last) samples, `loud` of them louder than
+// `threshold`, where quieter stretches shorter than `bridge` samples do not end a sound.
 struct SoundSpan {
     int64_t first = 0;
     int64_t last = 0;
+    int64_t loud = 0;
 };
 std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int threshold, int64_t bridge);
