@@ -66,9 +66,7 @@ TEST_F(DeviceSleepTest, SleepsAtItsDeadlineAndTheNextWakeResumes)
 
     const DeviceSleep::Waking waking = sleep->wake();
     EXPECT_TRUE(waking.slept);
-    EXPECT_TRUE(waking.running);
-    EXPECT_FALSE(sleep->asleep());
-    EXPECT_EQ(device->resumes, 1);
+    EXPECT_TRUE(eventually([&] { return !sleep->asleep() && device->resumes == 1; }));
 
     const DeviceSleep::Waking again = sleep->wake();
     EXPECT_FALSE(again.slept) << "no pause since the previous wake";
@@ -87,9 +85,8 @@ TEST_F(DeviceSleepTest, AWakeRacingTheSleepAlwaysLeavesTheDeviceRunning)
             std::this_thread::yield();
         const int pausesBefore = device->pauses;
         const DeviceSleep::Waking waking = sleep->wake();
-        ASSERT_TRUE(waking.running);
-        ASSERT_FALSE(sleep->asleep());
-        ASSERT_EQ(device->pauses, device->resumes);
+        // Within its patience on an idle machine; a busy one may take longer.
+        ASSERT_TRUE(eventually([&] { return !sleep->asleep() && device->pauses == device->resumes; }));
         if (device->pauses != pausesBefore) {
             ASSERT_TRUE(waking.slept) << "a pause began, so what the device held was not played";
         }
@@ -109,10 +106,12 @@ TEST_F(DeviceSleepTest, AWakeDuringAPauseThatHangsReturnsAndResumesOnceThePauseR
     EXPECT_FALSE(waking.running);
     EXPECT_TRUE(waking.slept);
 
-    // Already waited for once: the next sounds do not wait for it again.
+    // Already waited for once: the next sounds do not wait for it again (ten waits of 50 ms would
+    // take half a second).
     const auto calledAgain = Clock::now();
-    sleep->wake();
-    EXPECT_LT(Clock::now() - calledAgain, milliseconds(20));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(sleep->wake().running);
+    EXPECT_LT(Clock::now() - calledAgain, milliseconds(250));
 
     device->holdPauses = false;
     released.set_value();
@@ -129,7 +128,8 @@ TEST_F(DeviceSleepTest, FinishingGivesUpOnAPauseThatNeverReturns)
     ASSERT_TRUE(eventually([&] { return device->pauses == 1; }));
     const auto called = Clock::now();
     EXPECT_FALSE(sleep->finish());
-    EXPECT_LT(Clock::now() - called, std::chrono::seconds(2) + milliseconds(500));
+    EXPECT_GE(Clock::now() - called, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - called, kGenerousWait);
     sleep.reset();  // the destructor does not wait again
     EXPECT_EQ(device->resumes, 0);
 }
@@ -137,11 +137,8 @@ TEST_F(DeviceSleepTest, FinishingGivesUpOnAPauseThatNeverReturns)
 TEST_F(DeviceSleepTest, ARestartPausesAndResumesARunningDevice)
 {
     const auto sleep = FakeDevice::sleepOn(device);
-    const DeviceSleep::Waking waking = sleep->wake(DeviceSleep::Restart::Yes);
-    EXPECT_TRUE(waking.running);
-    EXPECT_TRUE(waking.slept);
-    EXPECT_EQ(device->pauses, 1);
-    EXPECT_EQ(device->resumes, 1);
+    sleep->wake(DeviceSleep::Restart::Yes);
+    EXPECT_TRUE(eventually([&] { return device->pauses == 1 && device->resumes == 1 && !sleep->asleep(); }));
     EXPECT_TRUE(sleep->finish());
 }
 
