@@ -224,8 +224,9 @@ void OpenAlVoice::watchDevice(Clock::time_point now, bool soundOver)
     if (playing)
         mFurthestSeen = std::max(mFurthestSeen, mQueueStart + offset);
 
-    // Stopped before it reached our sound: the queue ran dry just as the sound was appended.
-    if (!playing && mRestartsLeft > 0 && mFurthestSeen <= mSoundStart) {
+    // Stopped before it reached our sound: the queue ran dry just as the sound was appended. Once the
+    // sound's time is over, a stopped source has simply been played while nobody looked.
+    if (!soundOver && !playing && mRestartsLeft > 0 && mFurthestSeen <= mSoundStart) {
         --mRestartsLeft;
         restartWithSound();
         return;
@@ -246,6 +247,7 @@ void OpenAlVoice::stop()
 {
     CurrentContext use(*this);
     clearQueue();
+    mRestartsLeft = 0;
 }
 
 void OpenAlVoice::rest()
