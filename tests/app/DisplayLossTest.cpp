@@ -230,7 +230,12 @@ TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverAnAbort)
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
     EXPECT_EQ(program.exitCode(), 1) << qPrintable(errors);
-    EXPECT_EQ(errors.count('\n'), 1) << qPrintable(errors);
+    // The platform plugin may warn about what it was doing when the server went (a shared-memory
+    // image for a dialog, say); that is the toolkit's, not the game's.
+    QStringList lines = errors.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("qt.qpa.")); });
+    EXPECT_EQ(lines.size(), 1) << qPrintable(errors);
+    EXPECT_FALSE(errors.contains(QLatin1String("Assertion"))) << qPrintable(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DisplayLoss, testing::ValuesIn(kMoments),

@@ -98,7 +98,7 @@ protected:
             play(*voice);
             return eventually([&] { return !voice->sourcePlaying(); }) && !voice->stalled();
         })) << "the device never played in time";
-        warmUpSounds = pulse.recorder ? soundsIn(recordingSoFar(), kLoud, kBridge).size() : 0;
+        recordedBefore = pulse.recorder ? recordingSoFar().size() : 0;
     }
 
     // The recording up to the end of the sounds played so far, with the sink's latency to spare.
@@ -118,7 +118,7 @@ protected:
 
     std::string name;
     PulseSide pulse;
-    size_t warmUpSounds = 0;
+    size_t recordedBefore = 0;
     std::unique_ptr<OpenAlVoice> voice;
 };
 
@@ -141,9 +141,9 @@ TEST_F(PauseResumeStress, EveryPlayAfterAGapAroundThePauseIsHeard)
     EXPECT_LT(pausedBefore, kPlays) << "no play came before the pause";
 
     if (pulse.recorder) {
-        auto sounds = soundsIn(recordingSoFar(), kLoud, kBridge);
-        ASSERT_GE(sounds.size(), warmUpSounds);
-        sounds.erase(sounds.begin(), sounds.begin() + ptrdiff_t(warmUpSounds));
+        std::vector<int16_t> recorded = recordingSoFar();
+        recorded.erase(recorded.begin(), recorded.begin() + ptrdiff_t(recordedBefore));
+        const auto sounds = soundsIn(recorded, kLoud, kBridge);
         ASSERT_EQ(sounds.size(), size_t(kPlays)) << "every play is heard, once";
         for (const SoundSpan& sound : sounds) {
             SCOPED_TRACE(testing::Message() << "sound heard at sample " << sound.first);
