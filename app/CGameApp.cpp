@@ -1,6 +1,8 @@
 #include "CGameApp.h"
 
 #include "CMainFrame.h"
+#include "DisplayLoss.h"
+#include "ExitCleanup.h"
 #include "StartupTrace.h"
 #include "app/about/CAboutDlg.h"
 #include "board/BoardView.h"
@@ -22,12 +24,22 @@ CGameApp::CGameApp()
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
     sound_ = std::make_unique<SoundPlayer>();
     records_ = std::make_unique<RecordStore>();
+    exitCleanup::watch(this);
+    reportDisplayLossInOneLine();
 }
 
 CGameApp::~CGameApp()
 {
+    exitCleanup::forget(this);
     // The window and its worker go before the sound device they play on.
     mainFrame_.reset();
+}
+
+void CGameApp::endPlayback()
+{
+    if (mainFrame_)
+        mainFrame_->stopPlayback();
+    sound_.reset();
 }
 
 void CGameApp::InitInstance(const AssetPaths& assets)

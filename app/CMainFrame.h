@@ -38,6 +38,8 @@ public:
     Game& game() { return game_; }
     BoardView* board() const { return board_; }
     QAction* commandAction(int command) const;
+    // Stops the playback worker and waits for it; no sequence starts afterwards.
+    void stopPlayback();
 
     // GameHost
     void flashTone(Tone tone, std::stop_token stop) override;
@@ -63,7 +65,6 @@ private:
     void createMenu();
     void runCommand(int command);
     void showBestResults();
-    void stopPlayback();
     void alignTicksToPlayersTime();
     void sequenceEnded();
     template <typename Play>

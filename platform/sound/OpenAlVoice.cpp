@@ -4,6 +4,7 @@
 #include "platform/sound/SampleTime.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,11 @@ constexpr std::chrono::milliseconds kPollInterval{1};
 constexpr std::chrono::milliseconds kRestBeforePause{300};
 // A queue that ran dry just as a sound was appended is started again, once.
 constexpr int kRestartsPerSound = 1;
+// The mixer runs ahead of the steady clock by its buffer and starts within a period; a device whose
+// source lags much further behind has stopped playing. A mixer starved by a busy machine catches up
+// well within this; a stopped one is caught within the second tone.
+constexpr std::chrono::milliseconds kStallTolerance{250};
+constexpr int64_t kStallSamples = kSampleRate * kStallTolerance.count() / 1000;
 
 // Never paused: OpenAL Soft's wave driver writes the output to a file, which a pause spoils. Even
 // the null driver is paused: its mixer thread wakes every few milliseconds while it runs.
@@ -114,14 +120,33 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
         if (alGetError() != AL_NO_ERROR)
             return false;
     }
-    if (mPauseDevice && mResumeDevice && (idlePause == IdlePause::OnAnyDriver || mayPause(mDevice)))
-        mIdleTimer = std::make_unique<IdleTimer>([this] { pauseIfRested(); });
+    if (mPauseDevice && mResumeDevice && (idlePause == IdlePause::OnAnyDriver || mayPause(mDevice))) {
+        // Both may outlive this voice, if the library never returns from one of them.
+        auto pauseUnlessPlaying = [pause = mPauseDevice, device = mDevice, context = mContext,
+                                   setContext = mSetThreadContext, source = mSource] {
+            // A device is never put to sleep with samples still to play, even late ones.
+            if (setContext)
+                setContext(context);
+            ALint state = AL_STOPPED;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (setContext)
+                setContext(nullptr);
+            if (state == AL_PLAYING)
+                return false;
+            pause(device);
+            return true;
+        };
+        mSleep = std::make_unique<DeviceSleep>(pauseUnlessPlaying,
+                                               [resume = mResumeDevice, device = mDevice] { resume(device); });
+    }
     return true;
 }
 
 OpenAlVoice::~OpenAlVoice()
 {
-    mIdleTimer.reset();
+    // A pause or resume that never returned still holds the device; closing it would hang as well.
+    if (mSleep && !mSleep->finish())
+        return;
     {
         CurrentContext use(*this);
         if (mSource) {
@@ -154,10 +179,10 @@ void OpenAlVoice::load(int index, std::span<const int16_t> samples)
 void OpenAlVoice::enqueue(int index)
 {
     CurrentContext use(*this);
-    wake();
     mSoundIndex = index;
     mRestartsLeft = kRestartsPerSound;
-    if (sourceState() == AL_PLAYING) {
+    const bool freshRun = wakeDevice();
+    if (!freshRun && sourceState() == AL_PLAYING) {
         reclaimPlayed();
         appendSound();
         // The previous silence may have run out between the two calls; the source then stopped
@@ -172,27 +197,49 @@ void OpenAlVoice::enqueue(int index)
 SoundProgress OpenAlVoice::progress(Clock::time_point now)
 {
     CurrentContext use(*this);
-    checkSoundIsPlaying();
+    watchDevice(now, false);
     SoundProgress progress = mTimeline.progressOf(mSoundStart, mSoundEnd, now);
     progress.lookAgainAt = std::min(progress.lookAgainAt, now + kPollInterval);
     return progress;
 }
 
-void OpenAlVoice::checkSoundIsPlaying()
+// Returns whether the sound has to start a fresh run: what was queued before was not heard in time.
+bool OpenAlVoice::wakeDevice()
 {
-    if (mRestartsLeft == 0)
-        return;
+    if (!mSleep)
+        return mStalled;
+    // Dropped before the device runs again rather than heard late.
+    if (mStalled || mSleep->asleep())
+        clearQueue();
+    const DeviceSleep::Waking waking = mSleep->wake(mStalled ? DeviceSleep::Restart::Yes : DeviceSleep::Restart::No);
+    return mStalled || waking.slept;
+}
+
+void OpenAlVoice::watchDevice(Clock::time_point now, bool soundOver)
+{
     // Offset first: a source seen playing afterwards was playing when the offset was read.
     ALint offset = 0;
     alGetSourcei(mSource, AL_SAMPLE_OFFSET, &offset);
-    if (sourceState() == AL_PLAYING) {
+    const bool playing = sourceState() == AL_PLAYING;
+    if (playing)
         mFurthestSeen = std::max(mFurthestSeen, mQueueStart + offset);
-        return;
-    }
-    // Stopped before it reached our sound: the queue ran dry just as the sound was appended.
-    if (mFurthestSeen <= mSoundStart && deviceConnected()) {
+
+    // Stopped before it reached our sound: the queue ran dry just as the sound was appended. Once the
+    // sound's time is over, a stopped source has simply been played while nobody looked.
+    if (!soundOver && !playing && mRestartsLeft > 0 && mFurthestSeen <= mSoundStart) {
         --mRestartsLeft;
         restartWithSound();
+        return;
+    }
+
+    const int64_t played = playing ? mQueueStart + offset : mStreamEnd;
+    const int64_t due = std::min(mTimeline.position(now), mStreamEnd);
+    if (due - played > kStallSamples) {
+        if (!mStalled)
+            std::fputs("vindrel: the sound device has stopped playing; the game goes on silently\n", stderr);
+        mStalled = true;
+    } else if (soundOver && (!playing || mFurthestSeen > mSoundStart)) {
+        mStalled = false;  // the device has played this sound in time
     }
 }
 
@@ -200,21 +247,21 @@ void OpenAlVoice::stop()
 {
     CurrentContext use(*this);
     clearQueue();
+    mRestartsLeft = 0;
 }
 
 void OpenAlVoice::rest()
 {
-    std::lock_guard lock(mRestMutex);
-    mBusy = false;
-    mRestingSince = Clock::now();
-    if (mIdleTimer)
-        mIdleTimer->armAt(mRestingSince + kRestBeforePause);
+    CurrentContext use(*this);
+    const Clock::time_point now = Clock::now();
+    watchDevice(now, true);
+    if (mSleep)
+        mSleep->sleepAt(now + kRestBeforePause);
 }
 
 bool OpenAlVoice::paused() const
 {
-    std::lock_guard lock(mRestMutex);
-    return mPaused;
+    return mSleep && mSleep->asleep();
 }
 
 bool OpenAlVoice::sourcePlaying() const
@@ -230,40 +277,11 @@ int OpenAlVoice::mixesPerSecond() const
     return refresh;
 }
 
-void OpenAlVoice::wake()
-{
-    std::lock_guard lock(mRestMutex);
-    mBusy = true;
-    if (mIdleTimer)
-        mIdleTimer->disarm();
-    if (mPaused) {
-        mResumeDevice(mDevice);
-        mPaused = false;
-    }
-}
-
-void OpenAlVoice::pauseIfRested()
-{
-    std::lock_guard lock(mRestMutex);
-    if (mBusy || mPaused || Clock::now() < mRestingSince + kRestBeforePause)
-        return;
-    mPauseDevice(mDevice);
-    mPaused = true;
-}
-
 ALint OpenAlVoice::sourceState() const
 {
     ALint state = AL_STOPPED;
     alGetSourcei(mSource, AL_SOURCE_STATE, &state);
     return state;
-}
-
-bool OpenAlVoice::deviceConnected() const
-{
-    ALCint connected = ALC_TRUE;
-    if (alcIsExtensionPresent(mDevice, "ALC_EXT_disconnect"))
-        alcGetIntegerv(mDevice, ALC_CONNECTED, 1, &connected);
-    return connected == ALC_TRUE;
 }
 
 void OpenAlVoice::append(ALuint buffer, int64_t length)

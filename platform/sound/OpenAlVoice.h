@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sound/IdleTimer.h"
+#include "platform/sound/DeviceSleep.h"
 #include "platform/sound/PlaybackTimeline.h"
 #include "platform/sound/Voice.h"
 
@@ -11,14 +11,14 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 
 // The audio device through OpenAL Soft: one device, one context, one source fed by buffer queueing.
 // Each sound is queued with a buffer of silence behind it, so sounds that follow one another at once
 // are separated by exactly that silence, whatever the mixer's period. A sound's progress is timed on
-// the steady clock from the moment the source was started; if the device fails, sounds keep that time
-// silently. The device is paused when it has rested for a while, so an idle game causes no audio
-// wake-ups, and resumed by the next sound.
+// the steady clock from the moment the source was started; if the device fails or stops playing,
+// sounds keep that time silently, one line on standard error says so, and the next sound tries the
+// device again. The device is paused when it has rested for a while, so an idle game causes no audio
+// wake-ups, and resumed by the next sound; a sound never waits long for either.
 class OpenAlVoice final : public Voice {
 public:
     enum class IdlePause {
@@ -45,8 +45,10 @@ public:
     void rest() override;
 
     // Whether the device goes to sleep after a rest.
-    bool pausesWhenIdle() const { return mIdleTimer != nullptr; }
+    bool pausesWhenIdle() const { return mSleep != nullptr; }
     bool paused() const;
+    // Whether the device is taken to have stopped playing (since the last sound it played in time).
+    bool stalled() const { return mStalled; }
     // Whether the source still has queued samples to mix.
     bool sourcePlaying() const;
     // How often the mixer runs: the sample rate over the period.
@@ -61,11 +63,9 @@ private:
 
     OpenAlVoice(ALCdevice* device, ALCcontext* context);
     bool setUp(IdlePause idlePause);
-    void wake();
-    void pauseIfRested();
-    void checkSoundIsPlaying();
+    bool wakeDevice();
+    void watchDevice(PlaybackTimeline::Clock::time_point now, bool soundOver);
     ALint sourceState() const;
-    bool deviceConnected() const;
     void append(ALuint buffer, int64_t length);
     void appendSound();
     void reclaimPlayed();
@@ -96,10 +96,7 @@ private:
     int64_t mSoundEnd = 0;
     int64_t mFurthestSeen = 0;
     int mRestartsLeft = 0;
+    bool mStalled = false;
 
-    mutable std::mutex mRestMutex;
-    bool mBusy = false;
-    bool mPaused = false;
-    PlaybackTimeline::Clock::time_point mRestingSince;
-    std::unique_ptr<IdleTimer> mIdleTimer;
+    std::unique_ptr<DeviceSleep> mSleep;
 };

@@ -1,0 +1,134 @@
+#include "platform/sound/DeviceSleep.h"
+
+struct DeviceSleep::Shared {
+    std::function<bool()> pause;
+    std::function<void()> resume;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    // What is wanted.
+    bool wantRunning = true;
+    std::optional<Clock::time_point> sleepAt;
+    bool restartWanted = false;
+    bool finishWanted = false;
+    // What is done.
+    bool asleep = false;
+    std::optional<Clock::time_point> callingSince;  // a pause or resume has not returned yet
+    uint64_t pausesBegun = 0;
+    bool ended = false;
+};
+
+DeviceSleep::DeviceSleep(std::function<bool()> pause, std::function<void()> resume)
+    : mShared(std::make_shared<Shared>())
+{
+    mShared->pause = std::move(pause);
+    mShared->resume = std::move(resume);
+    mThread = std::thread([shared = mShared] { run(shared); });
+}
+
+DeviceSleep::~DeviceSleep()
+{
+    if (!mFinished)
+        finish();
+}
+
+void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
+{
+    Shared& s = *shared;
+    std::unique_lock lock(s.mutex);
+    while (!s.finishWanted) {
+        enum class Call { None, Pause, Resume } call = Call::None;
+        if (s.asleep && (s.wantRunning || s.restartWanted)) {
+            call = Call::Resume;
+        } else if (!s.asleep && s.restartWanted) {
+            call = Call::Pause;
+        } else if (!s.asleep && !s.wantRunning && s.sleepAt && Clock::now() >= *s.sleepAt) {
+            call = Call::Pause;
+            s.sleepAt.reset();
+        }
+        if (call == Call::None) {
+            if (!s.asleep && !s.wantRunning && s.sleepAt)
+                s.changed.wait_until(lock, *s.sleepAt);
+            else
+                s.changed.wait(lock);
+            continue;
+        }
+        if (call == Call::Pause)
+            ++s.pausesBegun;
+        else
+            s.restartWanted = false;
+        s.callingSince = Clock::now();
+        lock.unlock();
+        bool asleep = false;
+        if (call == Call::Pause)
+            asleep = s.pause();
+        else
+            s.resume();
+        lock.lock();
+        s.callingSince.reset();
+        s.asleep = asleep;
+        if (call == Call::Pause && !asleep) {
+            --s.pausesBegun;
+            s.restartWanted = false;
+            if (!s.wantRunning && !s.sleepAt)
+                s.sleepAt = Clock::now() + kStillPlayingRetry;
+        }
+        s.changed.notify_all();
+    }
+    s.ended = true;
+    s.changed.notify_all();
+}
+
+void DeviceSleep::sleepAt(Clock::time_point deadline)
+{
+    {
+        std::lock_guard lock(mShared->mutex);
+        mShared->wantRunning = false;
+        mShared->sleepAt = deadline;
+    }
+    mShared->changed.notify_all();
+}
+
+DeviceSleep::Waking DeviceSleep::wake(Restart restart)
+{
+    Shared& s = *mShared;
+    std::unique_lock lock(s.mutex);
+    s.wantRunning = true;
+    s.sleepAt.reset();
+    s.restartWanted = s.restartWanted || restart == Restart::Yes;
+    s.changed.notify_all();
+    // A call that has hung for a while is not waited for again.
+    const Clock::time_point giveUpAt = (s.callingSince ? *s.callingSince : Clock::now()) + kPatience;
+    Waking waking;
+    waking.running = s.changed.wait_until(lock, giveUpAt, [&s] {
+        return !s.asleep && !s.callingSince && !s.restartWanted;
+    });
+    waking.slept = s.pausesBegun != mPausesSeen;
+    mPausesSeen = s.pausesBegun;
+    return waking;
+}
+
+bool DeviceSleep::asleep() const
+{
+    std::lock_guard lock(mShared->mutex);
+    return mShared->asleep;
+}
+
+bool DeviceSleep::finish()
+{
+    if (mFinished)
+        return mEnded;
+    mFinished = true;
+    Shared& s = *mShared;
+    std::unique_lock lock(s.mutex);
+    s.finishWanted = true;
+    s.changed.notify_all();
+    const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
+    lock.unlock();
+    if (ended)
+        mThread.join();
+    else
+        mThread.detach();
+    mEnded = ended;
+    return ended;
+}

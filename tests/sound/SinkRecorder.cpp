@@ -1,0 +1,83 @@
+#include "tests/sound/SinkRecorder.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Small reads keep the recording close to what the sink plays.
+constexpr size_t kReadSamples = 441;
+
+}  // namespace
+
+struct SinkRecorder::Connection {
+    pa_simple* stream = nullptr;
+    ~Connection()
+    {
+        if (stream)
+            pa_simple_free(stream);
+    }
+};
+
+std::unique_ptr<SinkRecorder> SinkRecorder::start(const std::string& server, const std::string& monitor,
+                                                  std::string* why)
+{
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+    pa_buffer_attr attributes{};
+    attributes.maxlength = uint32_t(-1);
+    attributes.fragsize = uint32_t(kReadSamples * sizeof(int16_t));
+    int error = 0;
+    auto connection = std::make_unique<Connection>();
+    connection->stream = pa_simple_new(server.c_str(), "vindrel tests", PA_STREAM_RECORD, monitor.c_str(),
+                                       "sink monitor", &spec, nullptr, &attributes, &error);
+    if (!connection->stream) {
+        *why = std::string("cannot record ") + monitor + ": " + pa_strerror(error);
+        return nullptr;
+    }
+    return std::unique_ptr<SinkRecorder>(new SinkRecorder(std::move(connection)));
+}
+
+SinkRecorder::SinkRecorder(std::unique_ptr<Connection> connection)
+    : mConnection(std::move(connection)), mThread([this](std::stop_token stop) { record(stop); })
+{
+}
+
+SinkRecorder::~SinkRecorder()
+{
+    mThread.request_stop();
+    mThread.join();
+}
+
+void SinkRecorder::record(std::stop_token stop)
+{
+    std::vector<int16_t> block(kReadSamples);
+    while (!stop.stop_requested()) {
+        int error = 0;
+        if (pa_simple_read(mConnection->stream, block.data(), block.size() * sizeof(int16_t), &error) < 0)
+            return;
+        std::lock_guard lock(mMutex);
+        mSamples.insert(mSamples.end(), block.begin(), block.end());
+    }
+}
+
+std::vector<int16_t> SinkRecorder::samples() const
+{
+    std::lock_guard lock(mMutex);
+    return mSamples;
+}
+
+std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int threshold, int64_t bridge)
+{
+    std::vector<SoundSpan> spans;
+    for (int64_t i = 0; i < int64_t(samples.size()); ++i) {
+        if (std::abs(int(samples[size_t(i)])) <= threshold)
+            continue;
+        if (spans.empty() || i - spans.back().last >= bridge)
+            spans.push_back({i, i, 0});
+        spans.back().last = i + 1;
+        ++spans.back().loud;
+    }
+    return spans;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Records what a PulseAudio sink plays, from its monitor source, mono 16-bit at 44.1 kHz, on a
+// thread of its own, until it is destroyed.
+class SinkRecorder {
+public:
+    // Nothing when the server cannot be reached; `why` then says why.
+    static std::unique_ptr<SinkRecorder> start(const std::string& server, const std::string& monitor,
+                                               std::string* why);
+    ~SinkRecorder();
+
+    SinkRecorder(const SinkRecorder&) = delete;
+    SinkRecorder& operator=(const SinkRecorder&) = delete;
+
+    std::vector<int16_t> samples() const;
+
+private:
+    struct Connection;
+    explicit SinkRecorder(std::unique_ptr<Connection> connection);
+    void record(std::stop_token stop);
+
+    std::unique_ptr<Connection> mConnection;
+    mutable std::mutex mMutex;
+    std::vector<int16_t> mSamples;
+    std::jthread mThread;
+};
+
+// The stretches of sound in a recording: [first, last) samples, `loud` of them louder than
+// `threshold`, where quieter stretches shorter than `bridge` samples do not end a sound.
+struct SoundSpan {
+    int64_t first = 0;
+    int64_t last = 0;
+    int64_t loud = 0;
+};
+std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int threshold, int64_t bridge);
