@@ -2,9 +2,10 @@
 # targets parse them once per group, into one precompiled header that the group's first
 # target makes and the others reuse. The compiler takes a precompiled header only with
 # the flags and macros it was made with (-Winvalid-pch says when it refuses one), so a
-# group holds only targets built alike: the game's, and the tests' (built unoptimised). GoogleTest's header is left out: the toolkit-free
-# test programs spend their time generating code, and a header of their own saved less
-# than it cost.
+# group holds only targets built alike: the game's, and the tests' (built unoptimised);
+# the bench, built with the sound server's client flags, parses its own. GoogleTest's
+# header is left out: the toolkit-free test programs spend their time generating code,
+# and a header of their own saved less than it cost.
 add_compile_options(-Winvalid-pch)
 
 set(VINDREL_STD_HEADERS <algorithm> <array> <chrono> <functional> <memory> <optional>
@@ -24,7 +25,7 @@ endfunction()
 function(vindrel_use_precompiled_headers)
     vindrel_share_precompiled_headers(vindrel_dialog "${VINDREL_WIDGETS_HEADERS}"
         vindrel_board vindrel_records vindrel_about vindrel_app vindrel
-        vindrel-bench vindrel-bench-bare-window)
+        vindrel-bench-bare-window)
     vindrel_share_precompiled_headers(vindrel_record_writer "${VINDREL_WIDGETS_HEADERS}"
         vindrel_dialog_tests vindrel_records_tests app_tests)
     # The generator is built with flags of its own; it has enough files for a header of its own.
