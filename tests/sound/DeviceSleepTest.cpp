@@ -1,5 +1,7 @@
 #include "platform/sound/DeviceSleep.h"
 
+#include "tests/sound/Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,19 +13,6 @@ namespace {
 
 using Clock = DeviceSleep::Clock;
 using std::chrono::milliseconds;
-constexpr auto kGenerousWait = std::chrono::seconds(10);
-
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    const auto giveUpAt = Clock::now() + kGenerousWait;
-    while (!condition()) {
-        if (Clock::now() > giveUpAt)
-            return false;
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-    return true;
-}
 
 // The device's two calls, counted; a pause can be held inside the library until released, as a
 // sound server that does not answer holds it.

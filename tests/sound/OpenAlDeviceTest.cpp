@@ -1,6 +1,7 @@
 #include "platform/sound/AlsoftConfig.h"
 #include "platform/sound/OpenAlVoice.h"
 #include "platform/sound/SampleTime.h"
+#include "tests/sound/Eventually.h"
 #include "tests/sound/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kGenerousWait = std::chrono::seconds(5);
-
-// Waits, looking now and then, until `condition` holds; false if it never did.
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    const auto giveUpAt = Clock::now() + kGenerousWait;
-    while (!condition()) {
-        if (Clock::now() > giveUpAt)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 void playToEnd(Voice& voice, int index)
 {

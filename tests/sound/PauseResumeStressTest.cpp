@@ -3,6 +3,7 @@
 // once per driver, since OpenAL Soft chooses its driver once per process.
 #include "platform/sound/OpenAlVoice.h"
 #include "platform/sound/SampleTime.h"
+#include "tests/sound/Eventually.h"
 #include "tests/sound/SinkRecorder.h"
 #include "tests/sound/TestSounds.h"
 
@@ -28,24 +29,11 @@ constexpr int kShortestGapMs = 250;
 constexpr int kGapSpreadMs = 101;
 // Generous: catches a play that hangs, not a slow machine.
 constexpr milliseconds kLateBound{150};
-constexpr auto kGenerousWait = std::chrono::seconds(10);
 // In a recording: the square tone is far above this level, and every one of its samples. Silences
 // shorter than 50 ms (the gap behind each sound, a dropout on a busy machine) do not end a sound;
 // the gaps between the plays do.
 constexpr int kLoud = 2000;
 constexpr int64_t kBridge = 2205;
-
-template <typename Condition>
-bool eventually(Condition condition)
-{
-    const auto giveUpAt = Clock::now() + kGenerousWait;
-    while (!condition()) {
-        if (Clock::now() > giveUpAt)
-            return false;
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-    return true;
-}
 
 // As a synchronous play does it: queue, follow the sound to its end, rest. Returns how long it took.
 Clock::duration play(Voice& voice)
