@@ -133,3 +133,33 @@ public:
 
     std::unique_ptr<CGameApp> app;
 };
+
+// The key that plays `tone` from the first set: r, f, g, t.
+inline char keyOf(Tone tone)
+{
+    static constexpr char kKeys[] = {'r', 'f', 'g', 't'};
+    return kKeys[tone];
+}
+
+// A key of the first set that does not play `tone`.
+inline char wrongKeyOf(Tone tone)
+{
+    return keyOf((tone + 1) % 4);
+}
+
+// New 1 from the keyboard, once nothing plays.
+inline void startGame1(const RunningGame& running)
+{
+    running.waitWhileBusy();
+    running.type('q');
+}
+
+// New 1, one correct repetition, then a wrong key: a game over with a score of 1.
+inline void loseWithScoreOne(const RunningGame& running)
+{
+    startGame1(running);
+    running.waitWhileBusy();
+    running.type(keyOf(running.game().tone(0)));
+    running.waitWhileBusy();
+    running.type(wrongKeyOf(running.game().tone(0)));
+}

@@ -4,25 +4,6 @@
 
 namespace {
 
-// The key of each tone, from the first set: r, f, g, t.
-constexpr char kKeyOfTone[] = {'r', 'f', 'g', 't'};
-
-void startGame1(RunningGame& running)
-{
-    running.waitWhileBusy();
-    running.type('q');
-}
-
-// Plays one correct repetition and then a wrong key: a game over with a score of 1.
-void loseWithScoreOne(RunningGame& running)
-{
-    startGame1(running);
-    running.waitWhileBusy();
-    running.type(kKeyOfTone[running.game().tone(0)]);
-    running.waitWhileBusy();
-    running.type(kKeyOfTone[(running.game().tone(0) + 1) % 4]);
-}
-
 std::optional<int> litLamp(const RunningGame& running)
 {
     return running.frame()->board()->litLamp();

@@ -1,35 +1,12 @@
 #include "AppTestSupport.h"
 
+#include "tests/dialogs/DialogTestSupport.h"
 #include "tests/engine/GameTestAccess.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
-
-// The key that plays `tone` for the first set of keys (r, f, g, t).
-char keyOf(Tone tone)
-{
-    static constexpr char kKeys[] = {'r', 'f', 'g', 't'};
-    return kKeys[tone];
-}
-
-// Types text key by key; unlike QTest::keyClicks it takes letters beyond ASCII.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-char wrongKeyFor(Tone tone)
-{
-    return keyOf((tone + 1) % 4);
-}
 
 TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
 {
@@ -56,7 +33,7 @@ TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
             auto* name = dialog->findChild<QLineEdit*>();
             ASSERT_NE(name, nullptr);
             EXPECT_EQ(name->text(), QStringLiteral("Anonym"));
-            typeText(name, QString::fromUtf8("Řehoř"));
+            dialog_test::typeText(name, QString::fromUtf8("Řehoř"));
             QTest::keyClick(name, Qt::Key_Return);
         },
         [](QDialog* dialog) {
@@ -68,7 +45,7 @@ TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
             QTest::keyClick(dialog, Qt::Key_Return);
         },
     });
-    running.type(wrongKeyFor(game.tone(0)));
+    running.type(wrongKeyOf(game.tone(0)));
     EXPECT_TRUE(game.busy());
 
     running.waitWhileBusy(20000);

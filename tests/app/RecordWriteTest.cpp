@@ -11,19 +11,6 @@
 
 namespace {
 
-constexpr char kToneKeys[kToneCount] = {'r', 'f', 'g', 't'};
-
-// New 1, one correct repetition, then a wrong key: a game over with a score of 1.
-void loseWithScoreOne(RunningGame& running)
-{
-    running.waitWhileBusy();
-    running.type('q');
-    running.waitWhileBusy();
-    running.type(kToneKeys[running.game().tone(0)]);
-    running.waitWhileBusy();
-    running.type(kToneKeys[(running.game().tone(0) + 1) % kToneCount]);
-}
-
 void typeName(QDialog* dialog, const QString& name)
 {
     auto* field = dialog->findChild<QLineEdit*>();

@@ -12,22 +12,30 @@
 
 namespace {
 
-// Runs the real program with the given arguments and environment changes.
+// How the real program ended and what it printed.
 struct ProgramRun {
     int exitCode;
     QString out;
     QString err;
 };
 
-ProgramRun runProgram(const QStringList& arguments, const QStringList& unset = {},
-                      int timeoutMs = 10000)
+// Starts the real program with `arguments`, the variables in `unset` removed
+// from its environment.
+void startProgram(QProcess& program, const QStringList& arguments, const QStringList& unset)
 {
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : unset)
         environment.remove(name);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VINDREL_PROGRAM), arguments);
+}
+
+// Runs the real program to its end.
+ProgramRun runProgram(const QStringList& arguments, const QStringList& unset = {},
+                      int timeoutMs = 10000)
+{
+    QProcess program;
+    startProgram(program, arguments, unset);
     EXPECT_TRUE(program.waitForFinished(timeoutMs));
     return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardOutput()),
             QString::fromLocal8Bit(program.readAllStandardError())};
@@ -105,11 +113,7 @@ void expectRunsWith(const QStringList& arguments, const QStringList& unset = {})
 {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : unset)
-        environment.remove(name);
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VINDREL_PROGRAM), arguments);
+    startProgram(program, arguments, unset);
     ASSERT_TRUE(program.waitForStarted(10000));
     EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
     program.kill();

@@ -20,13 +20,6 @@ double secondsSince(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// The key that plays `tone` for the first set of keys.
-char keyOf(Tone tone)
-{
-    static constexpr char kKeys[] = {'r', 'f', 'g', 't'};
-    return kKeys[tone];
-}
-
 void choose(const RunningGame& running, GameCommand command)
 {
     QAction* action = running.frame()->commandAction(int(command));

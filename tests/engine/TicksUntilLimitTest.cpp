@@ -85,7 +85,7 @@ TEST(TicksUntilLimit, NothingToWaitForWhileTheCapacityMessageIsOpen)
 {
     GameRig rig;
     rig.host.setLogging(false);
-    rig.playUntilLength(GameMode::Game1, kMelodyCapacity - 1);
+    rig.playUntilLength(GameMode::Game1, 1019);
     std::optional<int> whileOpen = 0;
     rig.host.whileCapacityMessageOpen = [&] { whileOpen = rig.game.ticksUntilLimit(); };
 

@@ -1,7 +1,6 @@
 #include "records/CBestResultsDlg.h"
 #include "records/RecordStore.h"
 #include "records/RecordWriteReport.h"
-#include "resources/DialogTemplates.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/records/RecordTestSupport.h"
 
@@ -54,8 +53,11 @@ QStringList bestResultsShown(const RecordStore& store)
     if (!table.Create())
         return {};
     QStringList shown;
-    for (int id : {kBestHolderName1Id, kBestTones1Id, kBestHolderName2Id, kBestTones2Id})
-        shown << qobject_cast<QLineEdit*>(table.GetDlgItem(id))->text();
+    // Game 1's holder and tones, then Game 2's.
+    for (int id : {1000, 1001, 1002, 1003}) {
+        const auto* field = qobject_cast<QLineEdit*>(table.GetDlgItem(id));
+        shown << (field ? field->text() : QStringLiteral("<no field %1>").arg(id));
+    }
     return shown;
 }
 

@@ -93,7 +93,7 @@ protected:
     std::vector<int16_t> recordingSoFar() const
     {
         const size_t now = pulse.recorder->samples().size();
-        EXPECT_TRUE(eventually([&] { return pulse.recorder->samples().size() >= now + kSampleRate / 5; }));
+        EXPECT_TRUE(eventually([&] { return pulse.recorder->samples().size() >= now + 8820; }));  // 200 ms at 44.1 kHz
         return pulse.recorder->samples();
     }
 

@@ -23,7 +23,7 @@ namespace {
 // which shows what a listener would hear, sample by sample.
 constexpr const char* kWaveDriver = "wave";
 constexpr float kSilence = 1.0f / 65536;
-constexpr int64_t kTolerance = kSampleRate / 1000;  // 1 ms
+constexpr int64_t kTolerance = 44;  // 1 ms at 44.1 kHz
 
 // The float samples of the "data" chunk of the driver's mono float output file.
 std::vector<float> readOutput(const std::filesystem::path& file)
