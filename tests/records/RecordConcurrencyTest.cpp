@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -156,14 +157,19 @@ StoredPair storedPair(const QByteArray& content)
 TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
 {
     constexpr int kKills = 60;
-    constexpr int kDelaySpreadUs = 40000;
     RecordStore store(settingsPath());
+    // The kills spread over a few writes' time as this machine takes them now
+    // (a sanitized build on a busy machine writes many times slower).
+    const auto writeStarted = std::chrono::steady_clock::now();
     ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Hrac 1"), 1).outcome, RecordWriteOutcome::Written);
+    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - writeStarted);
+    const int delaySpreadUs = std::max(40000, int(4 * oneWrite.count()));
 
     int previous = 1;
     int killsAfterAWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        const int delayUs = (kill * 7919) % kDelaySpreadUs;
+        const int delayUs = (kill * 7919) % delaySpreadUs;
         SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delayUs) + " us");
         QProcess writer;
         writer.start(writerPath(), {QStringLiteral("climb"), settingsPath()});
