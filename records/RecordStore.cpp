@@ -1,5 +1,6 @@
 #include "records/RecordStore.h"
 
+#include "records/AbandonedLock.h"
 #include "records/RecordWriteDiagnosis.h"
 #include "resources/Strings.h"
 
@@ -154,6 +155,7 @@ RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int ton
     if (!isRegistry() && !QDir().mkpath(QFileInfo(file).absolutePath()))
         return diagnoseRecordWriteFailure(file);
 
+    clearAbandonedLock(recordLockFile());
     QLockFile lock(recordLockFile());
     if (!lock.tryLock(static_cast<int>(kRecordLockWait.count()))) {
         if (lock.error() == QLockFile::LockFailedError)
@@ -168,6 +170,10 @@ RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int ton
     if (tones <= stored)
         return {RecordWriteOutcome::KeptBetter, RecordWriteFailure::WriteFailed, file, QString()};
 
+    // Only record writers sync this file, and they hold our lock: an empty
+    // lock of the settings' own was left by one that was killed.
+    if (!isRegistry())
+        clearAbandonedLock(file + QStringLiteral(".lock"));
     // Both values go into one sync, which replaces the file as a whole.
     settings->setValue(QString::fromLatin1(names.holderName), name);
     settings->setValue(QString::fromLatin1(names.bestTones), tones);

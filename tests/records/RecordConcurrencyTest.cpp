@@ -4,6 +4,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/records/RecordTestSupport.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -130,6 +130,27 @@ TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLoc
     EXPECT_EQ(bestResultsShown(store), (QStringList{"Nová", "2", "Anonym", "0"}));
 }
 
+// A writer killed between creating a lock file and writing its id into it
+// leaves the lock empty, and Qt would honour an empty lock for 30 s.
+TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOffOnlyForAMoment)
+{
+    for (const char* lockSuffix : {".record.lock", ".lock"}) {
+        SCOPED_TRACE(lockSuffix);
+        const QString path = settingsPath(QStringLiteral("empty%1.conf").arg(QString::fromLatin1(lockSuffix)));
+        RecordStore store(path);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+        QFile lock(path + QString::fromLatin1(lockSuffix));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.close();
+
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome, RecordWriteOutcome::Written);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_EQ(store.readBestTones(GameMode::Game1), 2);
+        EXPECT_FALSE(QFile::exists(lock.fileName()));
+    }
+}
+
 // What the file holds for Game1, read from its bytes: the tones and the
 // number in the holder's name "Hrac <n>"; -1 where absent.
 struct StoredPair {
@@ -157,19 +178,14 @@ StoredPair storedPair(const QByteArray& content)
 TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
 {
     constexpr int kKills = 60;
+    constexpr int kDelaySpreadUs = 40000;
     RecordStore store(settingsPath());
-    // The kills spread over a few writes' time as this machine takes them now
-    // (a sanitized build on a busy machine writes many times slower).
-    const auto writeStarted = std::chrono::steady_clock::now();
     ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Hrac 1"), 1).outcome, RecordWriteOutcome::Written);
-    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - writeStarted);
-    const int delaySpreadUs = std::max(40000, int(4 * oneWrite.count()));
 
     int previous = 1;
     int killsAfterAWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        const int delayUs = (kill * 7919) % delaySpreadUs;
+        const int delayUs = (kill * 7919) % kDelaySpreadUs;
         SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delayUs) + " us");
         QProcess writer;
         writer.start(writerPath(), {QStringLiteral("climb"), settingsPath()});
@@ -177,6 +193,13 @@ TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
         ASSERT_EQ(writer.readLine().trimmed(), "ready");
         writer.write("go\n");
         writer.waitForBytesWritten();
+        // Every other kill counts its delay from the writer's first stored
+        // record, so that some land between later writes however slow the
+        // machine; the others count from the start of its writing.
+        if (kill % 2 == 1) {
+            ASSERT_TRUE(writer.canReadLine() || writer.waitForReadyRead(kProcessWaitMs));
+            ASSERT_EQ(writer.readLine().trimmed(), "stored");
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         writer.kill();
         ASSERT_TRUE(writer.waitForFinished(kProcessWaitMs));
@@ -188,8 +211,7 @@ TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
         killsAfterAWrite += pair.tones > previous ? 1 : 0;
         previous = pair.tones;
     }
-    // The moments spread over the time of the writes: some kills came
-    // before a writer had finished a record, some after.
+    // Some kills came before a writer had finished a record, some after.
     EXPECT_GT(killsAfterAWrite, 0);
     EXPECT_LT(killsAfterAWrite, kKills);
 }

@@ -3,7 +3,8 @@
 //                          values COUNT times, as fast as it can
 //   record FILE NAME TONES stores a Game1 record and prints how it went
 //   climb FILE             says "ready", waits for a line, then stores ever
-//                          better Game1 records "Hrac <n>" with n tones until killed
+//                          better Game1 records "Hrac <n>" with n tones until killed,
+//                          saying "stored" after each
 //   hold-lock FILE         takes the record lock, says "locked", and holds it
 //                          until its input ends or it is killed
 
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
             if (store.writeRecord(GameMode::Game1, QStringLiteral("Hrac %1").arg(tones), tones).outcome
                 != RecordWriteOutcome::Written)
                 return kWriteFailed;
+            std::puts("stored");
+            std::fflush(stdout);
         }
     }
     if (std::strcmp(command, "hold-lock") == 0 && argc == 3) {
