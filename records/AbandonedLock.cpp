@@ -14,19 +14,31 @@ namespace {
 constexpr qint64 kFillTimeMs = 1000;
 constexpr qint64 kLookAgainMs = 20;
 
+// Removes the lock at `path` if it has stayed empty for the fill time; returns
+// how long to look again for it to fill, or 0 when it needs no more looking.
+qint64 clearIfAbandoned(const QString& path)
+{
+    const QFileInfo lock(path);
+    if (!lock.exists() || lock.size() > 0)
+        return 0;
+    const qint64 ageMs = lock.lastModified().msecsTo(QDateTime::currentDateTime());
+    if (ageMs >= kFillTimeMs) {
+        QFile::remove(path);
+        return 0;
+    }
+    return std::min(kLookAgainMs, kFillTimeMs - ageMs);
+}
+
 } // namespace
 
 void clearAbandonedLock(const QString& lockPath)
 {
     for (;;) {
-        const QFileInfo lock(lockPath);
-        if (!lock.exists() || lock.size() > 0)
+        qint64 waitMs = 0;
+        for (QString path = lockPath; QFileInfo::exists(path); path += QStringLiteral(".rmlock"))
+            waitMs = std::max(waitMs, clearIfAbandoned(path));
+        if (waitMs == 0)
             return;
-        const qint64 ageMs = lock.lastModified().msecsTo(QDateTime::currentDateTime());
-        if (ageMs >= kFillTimeMs) {
-            QFile::remove(lockPath);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kLookAgainMs, kFillTimeMs - ageMs)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     }
 }

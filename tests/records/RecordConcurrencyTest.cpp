@@ -131,15 +131,35 @@ TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLoc
 }
 
 // A writer killed between creating a lock file and writing its id into it
-// leaves the lock empty, and Qt would honour an empty lock for 30 s.
+// leaves the lock empty, and Qt would honour an empty lock for 30 s. So it
+// would an empty removal lock, left by a writer killed while it removed the
+// lock of one killed before.
 TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOffOnlyForAMoment)
 {
-    for (const char* lockSuffix : {".record.lock", ".lock"}) {
-        SCOPED_TRACE(lockSuffix);
-        const QString path = settingsPath(QStringLiteral("empty%1.conf").arg(QString::fromLatin1(lockSuffix)));
+    struct LeftLock {
+        const char* suffix;
+        bool ownerKilled;
+    };
+    const LeftLock leftLocks[] = {
+        {".record.lock", false}, {".lock", false}, {".record.lock", true}, {".lock", true}};
+    int row = 0;
+    for (const LeftLock& left : leftLocks) {
+        const QString lockSuffix = QString::fromLatin1(left.suffix);
+        SCOPED_TRACE(lockSuffix.toStdString() + (left.ownerKilled ? ", its owner killed" : ", empty"));
+        const QString path = settingsPath(QStringLiteral("left-%1.conf").arg(++row));
         RecordStore store(path);
         ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
-        QFile lock(path + QString::fromLatin1(lockSuffix));
+        QString emptyLock = path + lockSuffix;
+        if (left.ownerKilled) {
+            QProcess owner;
+            owner.start(writerPath(), {QStringLiteral("hold-lock"), path, emptyLock});
+            ASSERT_TRUE(owner.waitForReadyRead(kProcessWaitMs));
+            ASSERT_EQ(owner.readLine().trimmed(), "locked");
+            owner.kill();
+            ASSERT_TRUE(owner.waitForFinished(kProcessWaitMs));
+            emptyLock += QStringLiteral(".rmlock");
+        }
+        QFile lock(emptyLock);
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.close();
 
@@ -147,7 +167,7 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome, RecordWriteOutcome::Written);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
         EXPECT_EQ(store.readBestTones(GameMode::Game1), 2);
-        EXPECT_FALSE(QFile::exists(lock.fileName()));
+        EXPECT_FALSE(QFile::exists(path + lockSuffix));
     }
 }
 
@@ -197,7 +217,8 @@ TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
         // record, so that some land between later writes however slow the
         // machine; the others count from the start of its writing.
         if (kill % 2 == 1) {
-            ASSERT_TRUE(writer.canReadLine() || writer.waitForReadyRead(kProcessWaitMs));
+            ASSERT_TRUE(writer.canReadLine() || writer.waitForReadyRead(kProcessWaitMs))
+                << "exit " << writer.exitCode() << ": " << writer.readAllStandardError().toStdString();
             ASSERT_EQ(writer.readLine().trimmed(), "stored");
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));

@@ -5,10 +5,11 @@
 //   climb FILE             says "ready", waits for a line, then stores ever
 //                          better Game1 records "Hrac <n>" with n tones until killed,
 //                          saying "stored" after each
-//   hold-lock FILE         takes the record lock, says "locked", and holds it
-//                          until its input ends or it is killed
+//   hold-lock FILE [LOCK]  takes the record lock, or the lock file LOCK, says
+//                          "locked", and holds it until its input ends or it is killed
 
 #include "records/RecordStore.h"
+#include "records/RecordWriteReport.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -75,15 +76,19 @@ int main(int argc, char** argv)
             return kNoGo;
         for (;;) {
             const int tones = store.readBestTones(GameMode::Game1) + 1;
-            if (store.writeRecord(GameMode::Game1, QStringLiteral("Hrac %1").arg(tones), tones).outcome
-                != RecordWriteOutcome::Written)
+            const RecordWrite written = store.writeRecord(GameMode::Game1, QStringLiteral("Hrac %1").arg(tones), tones);
+            if (written.outcome != RecordWriteOutcome::Written) {
+                std::fprintf(stderr, "climb to %d: %s\n", tones, outcomeName(written.outcome));
+                if (written.outcome == RecordWriteOutcome::Failed)
+                    printRecordWriteFailure(written);
                 return kWriteFailed;
+            }
             std::puts("stored");
             std::fflush(stdout);
         }
     }
-    if (std::strcmp(command, "hold-lock") == 0 && argc == 3) {
-        QLockFile lock(store.recordLockFile());
+    if (std::strcmp(command, "hold-lock") == 0 && (argc == 3 || argc == 4)) {
+        QLockFile lock(argc == 4 ? QString::fromLocal8Bit(argv[3]) : store.recordLockFile());
         if (!lock.lock())
             return kWriteFailed;
         sayAndWait("locked");
