@@ -13,7 +13,7 @@ constexpr int kFragmentSamples = int(kFragmentBytes / sizeof(int16_t));
 // Five milliseconds of digital silence separate two sounds: shorter than
 // the 20 ms gap and than a lost period (11.6 ms), longer than the quiet ends
 // of a tone that 16-bit output rounds to zero.
-constexpr int64_t kMinSilenceSamples = MonitorRecorder::kRate * 5 / 1000;
+constexpr int64_t kMinDropoutSamples = MonitorRecorder::kRate * 5 / 1000;
 
 pa_simple* asStream(void* stream)
 {
@@ -82,14 +82,14 @@ std::vector<MonitorRecorder::Span> MonitorRecorder::spansSince(BenchClock::time_
     const auto firstChunk = std::find_if(chunks_.begin(), chunks_.end(), [&](const Chunk& c) { return c.readAt >= from; });
     if (firstChunk == chunks_.end())
         return spans;
-    int64_t silence = kMinSilenceSamples;
+    int64_t silence = kMinDropoutSamples;
     int64_t lastSound = -1;
     for (int64_t i = firstChunk->firstSample; i < int64_t(samples_.size()); ++i) {
         if (samples_[size_t(i)] == 0) {
             ++silence;
             continue;
         }
-        if (silence >= kMinSilenceSamples || spans.empty())
+        if (silence >= kMinDropoutSamples || spans.empty())
             spans.push_back({arrival(i), i, 0});
         silence = 0;
         lastSound = i;

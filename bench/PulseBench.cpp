@@ -36,8 +36,8 @@ constexpr int kLongMelody = 1000;
 constexpr int64_t kToneEndsRoundedToZero = 88;  // 2 ms
 // Silence this much shorter than the 20 ms gap lies inside a tone.
 constexpr double kNotAGapMs = 15.0;
-constexpr auto kFlashTimeout = 5s;
-constexpr auto kChildTimeout = 240s;
+constexpr auto kHeardFlashTimeout = 5s;
+constexpr auto kPulseChildTimeout = 240s;
 constexpr auto kRecordingTail = 300ms;
 // The game's period, as the design gives it, for the reference.
 constexpr char kReferenceConfig[] = "[general]\nfrequency = 44100\nperiod_size = 512\nperiods = 3\n";
@@ -110,7 +110,7 @@ int runPulseChild()
             view.clear();
             view.postKey(keyForTone(game.tone(position)));
             const bool flashed = runUntil([&] { return game.pos() == position + 1 && view.darkeningsSeen() == 1; },
-                                          kFlashTimeout);
+                                          kHeardFlashTimeout);
             if (!flashed || !view.keyArrivedAt() || view.lampChanges().front().tone < 0) {
                 std::printf("problem a correct key did not flash its lamp\n");
                 return 1;
@@ -183,7 +183,7 @@ PulseFigures measureThroughPulse(const std::string& benchProgram, const std::str
             return std::abs(span.samples - sounding) <= kToneEndsRoundedToZero;
         });
     };
-    const BenchClock::time_point deadline = BenchClock::now() + kChildTimeout;
+    const BenchClock::time_point deadline = BenchClock::now() + kPulseChildTimeout;
     while (const auto line = child->readLine(deadline)) {
         std::istringstream in(*line);
         std::string tag;

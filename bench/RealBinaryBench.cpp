@@ -27,7 +27,7 @@ constexpr auto kInvitationTimeout = 5s;
 constexpr auto kReplayTimeout = 10s;
 // The time limit (3 s) and a tick to spare.
 constexpr auto kGameOverStartTimeout = 6s;
-constexpr auto kGameOverTimeout = 20s;
+constexpr auto kRealGameOverTimeout = 20s;
 constexpr auto kStopTimeout = 3s;
 // Idle from a moment after an invitation, for eight one-second windows; the
 // next invitation comes 9 s after it and stays out of them.
@@ -192,7 +192,7 @@ public:
         if (!gameOver)
             return fail("the time limit did not end the game");
         figures_.timeLimitRatio = millisecondsBetween(*replayEnded, gameOver->at) / kNominalTimeLimitMs;
-        const auto gameOverEnded = workers.waitForEnd(gameOver->tid, kGameOverTimeout);
+        const auto gameOverEnded = workers.waitForEnd(gameOver->tid, kRealGameOverTimeout);
         if (!gameOverEnded)
             return fail("the game over did not end");
         if (const auto peak = peakResidentKb(pid))

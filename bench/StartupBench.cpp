@@ -18,7 +18,7 @@ constexpr auto kFirstPaintTimeout = 15s;
 // After the first picture the game finishes its start-up; its milestone is
 // waited for this long.
 constexpr auto kAfterPaintTimeout = 2s;
-constexpr auto kStopTimeout = 3s;
+constexpr auto kStartupStopTimeout = 3s;
 
 // Qt reports each flush of a painted window to the screen in this logging
 // category; the first one is the first picture the user could see.
@@ -75,7 +75,7 @@ Launch launchToFirstPaint(const std::vector<std::string>& arguments, Program pro
         }
     }
     child->signal(SIGKILL);
-    child->waitUntil(BenchClock::now() + kStopTimeout);
+    child->waitUntil(BenchClock::now() + kStartupStopTimeout);
     if (!result.firstPaintMs)
         *problem = arguments.front() + " painted no window";
     return result;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint16_t kIconType = 1;
 constexpr std::uint32_t kDirectorySize = 6 + 16;
-constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kIconInfoHeaderSize = 40;
 constexpr int kBitsPerPixel = 8;
 constexpr std::size_t kTableEntries = 256;
 
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> encodeIcon(const IndexedImage &image, const std::vecto
     const std::uint32_t colourRow = (std::uint32_t(image.width) + 3) / 4 * 4;
     const std::uint32_t maskRow = (std::uint32_t(image.width) + 31) / 32 * 4;
     const std::uint32_t pixelBytes = (colourRow + maskRow) * std::uint32_t(image.height);
-    const std::uint32_t imageBytes = kInfoHeaderSize + kTableEntries * 4 + pixelBytes;
+    const std::uint32_t imageBytes = kIconInfoHeaderSize + kTableEntries * 4 + pixelBytes;
 
     ByteWriter out;
     out.u16(0);
@@ -37,7 +37,7 @@ std::vector<std::uint8_t> encodeIcon(const IndexedImage &image, const std::vecto
     out.u32(imageBytes);
     out.u32(kDirectorySize);
 
-    out.u32(kInfoHeaderSize);
+    out.u32(kIconInfoHeaderSize);
     out.i32(image.width);
     out.i32(image.height * 2);  // colour rows and mask rows together
     out.u16(1);

@@ -11,7 +11,7 @@ namespace {
 using namespace shading;
 
 constexpr double kUnits = 32.0;  // the design is laid out on the 32-pixel grid
-constexpr int kSupersample = 8;
+constexpr int kIconSupersample = 8;
 
 // Corner radii of the case (horizontal, vertical); the lower right one is a
 // little rounder, as in the photograph.
@@ -30,9 +30,9 @@ constexpr double kFaceInset = 3.6;
 constexpr double kFaceRadius = 6.0;
 constexpr double kDiscRadius = 4.9;
 constexpr double kDiscOffset = 5.3;   // from the icon's centre, along both axes
-constexpr double kDotRadius = 1.35;
+constexpr double kIconDotRadius = 1.35;
 constexpr double kDotOffset = 2.1;    // from the disc's centre towards the corner
-const Colour kDot = rgb255(250, 252, 252);
+const Colour kIconDot = rgb255(250, 252, 252);
 
 struct Disc {
     Colour colour;
@@ -47,7 +47,7 @@ const Disc kDiscs[] = {
 };
 
 // Signed distance to the case outline, in icon units; negative inside.
-double caseDistance(double x, double y)
+double iconCaseDistance(double x, double y)
 {
     const bool right = x > kUnits / 2;
     const bool bottom = y > kUnits / 2;
@@ -69,7 +69,7 @@ double caseDistance(double x, double y)
 
 Colour iconAt(double x, double y, double pixel)
 {
-    Colour c = shade({kCase, 0.6, 0.25, 20}, bevelNormal(caseDistance, x, y, 3.5));
+    Colour c = shade({kCase, 0.6, 0.25, 20}, bevelNormal(iconCaseDistance, x, y, 3.5));
     const double faceD = roundedBoxDistance(x, y, kFaceInset, kFaceInset, kUnits - kFaceInset, kUnits - kFaceInset, kFaceRadius);
     const double faceCover = edgeCoverage(faceD, pixel);
     if (faceCover <= 0.0)
@@ -86,7 +86,7 @@ Colour iconAt(double x, double y, double pixel)
         Colour pad = shade({disc.colour, 0.6, 0.3, 30}, bevelNormal(discDistance, x, y, 1.6));
         const double dx = cx + disc.sx * kDotOffset / std::sqrt(2.0);
         const double dy = cy + disc.sy * kDotOffset / std::sqrt(2.0);
-        pad = mixColour(pad, kDot, edgeCoverage(circleDistance(x, y, dx, dy, kDotRadius), pixel));
+        pad = mixColour(pad, kIconDot, edgeCoverage(circleDistance(x, y, dx, dy, kIconDotRadius), pixel));
         face = mixColour(face, pad, cover);
     }
     return mixColour(c, face, faceCover);
@@ -96,12 +96,12 @@ Colour iconAt(double x, double y, double pixel)
 
 bool iconPixelTransparent(int x, int y)
 {
-    return caseDistance(x + 0.5, y + 0.5) > 0.0;
+    return iconCaseDistance(x + 0.5, y + 0.5) > 0.0;
 }
 
 IconPicture paintIcon(int size)
 {
-    const int samples = size * kSupersample;
+    const int samples = size * kIconSupersample;
     const double step = kUnits / samples;
     FloatImage hiRes(samples, samples);
     FloatImage hiAlpha(samples, samples);
@@ -109,13 +109,13 @@ IconPicture paintIcon(int size)
         for (int px = 0; px < samples; ++px) {
             const double x = (px + 0.5) * step;
             const double y = (py + 0.5) * step;
-            const double a = edgeCoverage(caseDistance(x, y), step);
+            const double a = edgeCoverage(iconCaseDistance(x, y), step);
             hiRes.at(px, py) = iconAt(x, y, step) * a;  // premultiplied, so edges filter cleanly
             hiAlpha.at(px, py) = {a, a, a};
         }
     }
-    IconPicture icon{hiRes.downsampled(kSupersample), {}};
-    const FloatImage alpha = hiAlpha.downsampled(kSupersample);
+    IconPicture icon{hiRes.downsampled(kIconSupersample), {}};
+    const FloatImage alpha = hiAlpha.downsampled(kIconSupersample);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const double a = detmath::clamp(alpha.at(x, y).r, 0.0, 1.0);

@@ -179,7 +179,7 @@ struct LossMoment {
     size_t windows = 1;  // shown by the game by then
 };
 
-const LossMoment kMoments[] = {
+const LossMoment kLossMoments[] = {
     {"invitation", {}, milliseconds(900)},
     {"melody", {"r"}, milliseconds(900)},
     {"buzzer", {"r"}, milliseconds(5000)},
@@ -238,7 +238,7 @@ TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverAnAbort)
     EXPECT_FALSE(errors.contains(QLatin1String("Assertion"))) << qPrintable(errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, DisplayLoss, testing::ValuesIn(kMoments),
+INSTANTIATE_TEST_SUITE_P(Moments, DisplayLoss, testing::ValuesIn(kLossMoments),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(IconAsset, HasRoundedCornersOf101TransparentPixels)
         EXPECT_TRUE(icon.transparent[std::size_t(y) * 32 + std::size_t(x)]);
 }
 
-struct DiscRow {
+struct IconDiscRow {
     std::string what;
     int x;
     int y;
@@ -60,13 +60,13 @@ struct DiscRow {
 TEST(IconAsset, ShowsTheFourPadsInTheirCorners)
 {
     const IconData icon = loadIcon();
-    const DiscRow discs[] = {
+    const IconDiscRow discs[] = {
         {"yellow top-left", 10, 10, {220, 205, 45}},
         {"red top-right", 21, 10, {215, 30, 25}},
         {"blue bottom-left", 10, 21, {35, 115, 230}},
         {"orange bottom-right", 21, 21, {225, 125, 35}},
     };
-    for (const DiscRow &row : discs) {
+    for (const IconDiscRow &row : discs) {
         SCOPED_TRACE(row.what);
         const Rgb c = icon.palette[std::size_t(icon.indices[std::size_t(row.y) * 32 + std::size_t(row.x)])];
         EXPECT_NEAR(c.r, row.typical.r, 50);

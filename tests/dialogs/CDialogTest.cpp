@@ -120,7 +120,7 @@ TEST_F(CDialogTest, TabOrderFollowsTheTemplate)
     EXPECT_EQ(dialog.controlAt(4)->focusPolicy(), Qt::NoFocus);
 }
 
-struct CloseCase {
+struct ProbeCloseCase {
     const char* name;
     std::function<void(ProbeDialog&)> close;
     int expectedResult;
@@ -128,7 +128,7 @@ struct CloseCase {
     int expectedCancelCalls;
 };
 
-const CloseCase kCloseCases[] = {
+const ProbeCloseCase kCloseCases[] = {
     {"Enter in a field", [](ProbeDialog& d) { QTest::keyClick(d.field(kNameId), Qt::Key_Return); }, IDOK, 1, 0},
     {"Enter on the keypad", [](ProbeDialog& d) { QTest::keyClick(d.field(kNameId), Qt::Key_Enter, Qt::KeypadModifier); }, IDOK, 1, 0},
     {"click on the default button", [](ProbeDialog& d) { QTest::mouseClick(d.okButton(), Qt::LeftButton); }, IDOK, 1, 0},
@@ -147,7 +147,7 @@ const CloseCase kCloseCases[] = {
 
 TEST_F(CDialogTest, EveryWayOfClosingReachesOnOkOrOnCancel)
 {
-    for (const CloseCase& c : kCloseCases) {
+    for (const ProbeCloseCase& c : kCloseCases) {
         SCOPED_TRACE(c.name);
         ProbeDialog dialog;
         const int result = runModal(dialog, [&] {

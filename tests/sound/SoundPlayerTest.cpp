@@ -14,7 +14,7 @@ using std::chrono::milliseconds;
 
 // Timing bounds are generous: they catch a play that returns early or hangs, not a slow machine.
 constexpr milliseconds kPromptly{150};
-constexpr size_t kToneSamples = 8812;     // 0.2 s, as the first tone
+constexpr size_t kFirstToneSamples = 8812;     // 0.2 s, as the first tone
 constexpr size_t kBuzzerSamples = 105690; // 2.4 s
 constexpr auto kFallback = milliseconds(150);
 
@@ -56,7 +56,7 @@ class SoundPlayerTest : public testing::TestWithParam<SoundOutput> {
 protected:
     SoundPlayerTest() : player(GetParam())
     {
-        player.load(SoundId::Beep1, testsound::squareTone(kToneSamples), kFallback);
+        player.load(SoundId::Beep1, testsound::squareTone(kFirstToneSamples), kFallback);
         player.load(SoundId::Beep2, std::nullopt, kFallback);
         player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
         // The device's context is set up on another thread; wait for it here, so
@@ -82,7 +82,7 @@ struct LengthCase {
 TEST_P(SoundPlayerTest, APlayLastsItsSoundAndReturnsPromptlyAfterIt)
 {
     const LengthCase cases[] = {
-        {"a loaded tone", SoundId::Beep1, lengthOf(kToneSamples)},
+        {"a loaded tone", SoundId::Beep1, lengthOf(kFirstToneSamples)},
         {"a missing sound, silent for its fallback", SoundId::Beep2, kFallback},
     };
     for (const LengthCase& c : cases) {
@@ -104,7 +104,7 @@ TEST_P(SoundPlayerTest, TwoEqualSoundsInARowAreOneShortGapApart)
 {
     const TimedPlay first = timedPlay(player, SoundId::Beep1);
     const TimedPlay second = timedPlay(player, SoundId::Beep1);
-    EXPECT_GE(second.started - first.started, lengthOf(kToneSamples) + milliseconds(15));
+    EXPECT_GE(second.started - first.started, lengthOf(kFirstToneSamples) + milliseconds(15));
     EXPECT_LT(first.ended, second.started) << "the lamp goes dark between the two";
     EXPECT_LT(second.started - first.ended, milliseconds(20) + milliseconds(50));
 }
@@ -125,8 +125,8 @@ TEST_P(SoundPlayerTest, AStopRequestEndsThePlayAtOnceAndTheNextPlayIsWhole)
     EXPECT_EQ(stopped.ends, 1) << "a lamp lit at the start is darkened";
 
     const TimedPlay next = timedPlay(player, SoundId::Beep1);
-    EXPECT_GE(next.returned - next.called, lengthOf(kToneSamples));
-    EXPECT_LT(next.returned - next.called, lengthOf(kToneSamples) + kPromptly);
+    EXPECT_GE(next.returned - next.called, lengthOf(kFirstToneSamples));
+    EXPECT_LT(next.returned - next.called, lengthOf(kFirstToneSamples) + kPromptly);
 }
 
 TEST_P(SoundPlayerTest, APlayStoppedBeforeItBeginsDoesNothing)
