@@ -10,15 +10,20 @@
 
 namespace {
 
-constexpr int kFreshStarts = 30;
+// Thirty fresh starts, in three rounds of ten that each have a server of their own,
+// so that the rounds can run side by side.
+constexpr int kRounds = 3;
+constexpr int kFreshStarts = 10;
 // Generous: the invitation and the lead-in take about 1.7 s together.
 constexpr int kGenerousMs = 10000;
 
-TEST(PulseServer, EveryGameStartedAfterTheInvitationPlaysItsMelody)
+class PulseServer : public testing::TestWithParam<int> {};
+
+TEST_P(PulseServer, EveryGameStartedAfterTheInvitationPlaysItsMelody)
 {
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
     if (!drivers || std::string(drivers) != "pulse")
-        GTEST_SKIP() << "runs as the CTest entry app_game_starts_on_pulse (ALSOFT_DRIVERS=pulse)";
+        GTEST_SKIP() << "runs as the CTest entries app_game_starts_on_pulse_<round> (ALSOFT_DRIVERS=pulse)";
     std::string why;
     const auto daemon = PulseDaemon::start(&why);
     if (!daemon)
@@ -49,5 +54,7 @@ TEST(PulseServer, EveryGameStartedAfterTheInvitationPlaysItsMelody)
     }
     EXPECT_EQ(played, kFreshStarts);
 }
+
+INSTANTIATE_TEST_SUITE_P(Round, PulseServer, testing::Range(1, kRounds + 1), testing::PrintToStringParamName());
 
 }  // namespace
