@@ -1,8 +1,9 @@
 #include "DisplayCheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 namespace {
 
@@ -12,15 +13,34 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
-// A local X display ":N" or "unix:N" has its socket in /tmp/.X11-unix.
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The number N of a local X display ":N", ":N.S", "unix:N" or "unix:N.S";
+// nothing for a remote or unusual one.
+std::optional<std::string_view> localDisplayNumber(std::string_view display)
+{
+    if (display.starts_with("unix"))
+        display.remove_prefix(4);
+    if (!display.starts_with(':'))
+        return std::nullopt;
+    display.remove_prefix(1);
+    const std::string_view number = display.substr(0, display.find('.'));
+    if (!allDigits(number) || (number.size() < display.size() && !allDigits(display.substr(number.size() + 1))))
+        return std::nullopt;
+    return number;
+}
+
+// A local X display has its socket in /tmp/.X11-unix.
 bool localX11SocketMissing(const std::string& display)
 {
-    static const std::regex local(R"(^(unix)?:(\d+)(\.\d+)?$)");
-    std::smatch match;
-    if (!std::regex_match(display, match, local))
+    const auto number = localDisplayNumber(display);
+    if (!number)
         return false;  // remote or unusual: let the toolkit decide
     std::error_code error;
-    return !std::filesystem::exists("/tmp/.X11-unix/X" + match[2].str(), error);
+    return !std::filesystem::exists("/tmp/.X11-unix/X" + std::string(*number), error);
 }
 
 }  // namespace

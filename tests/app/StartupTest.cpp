@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 
 #include <QMenuBar>
 #include <QProcess>
@@ -135,6 +136,34 @@ TEST(CommandLine, WithoutADisplayOneClearLineAndStatusOne)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("vindrel: a graphical display is needed "
                                       "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n"));
+}
+
+// Display 987 has no socket here. A local display whose socket is missing is
+// reported before the toolkit aborts on it; a remote or unusual one is left to
+// the toolkit.
+TEST(CommandLine, OnlyALocalXDisplayIsCheckedForItsSocket)
+{
+    struct DisplayCase {
+        const char* display;
+        bool reported;
+    };
+    const DisplayCase cases[] = {
+        {":987", true},         {":987.0", true},      {"unix:987", true},  {"unix:987.1", true},
+        {"otherhost:987", false}, {"otherhost:987.0", false}, {":987x", false}, {":987.", false},
+        {":", false},           {"unix", false},       {"987", false},
+    };
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.display);
+        const auto reason = missingDisplayReason("xcb", c.display);
+        EXPECT_EQ(reason.has_value(), c.reported);
+        if (reason) {
+            EXPECT_EQ(*reason, std::string("a graphical display is needed (cannot reach display ") + c.display + ")");
+        }
+    }
+    if (!wayland.isNull())
+        qputenv("WAYLAND_DISPLAY", wayland);
 }
 
 TEST(Startup, MissingPicturesAndSoundsAreReportedAndTheGameStillRuns)
