@@ -1,6 +1,8 @@
 # The commands: `make run`, `make test` and `make package`. They install what is missing first.
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+# Most tests wait on real time (tones, the player's seconds), not on a core.
+TEST_JOBS ?= 6
 HEADLESS  := QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
@@ -40,7 +42,7 @@ build-tsan: | build
 endif
 
 test-main: build
-	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(TEST_JOBS)
 
 build-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_ENGINE_ONLY=ON \
@@ -48,7 +50,7 @@ build-tsan: deps
 	@cmake --build build-tsan -j $(JOBS)
 
 test-tsan: build-tsan
-	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
 
 build-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON \
@@ -56,7 +58,7 @@ build-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 
 test-asan: build-asan
-	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
 
 # The Debian package, in the project's root, checked by lintian.
 package: build

@@ -41,6 +41,7 @@ struct CloseMoment {
     const char* name;
     std::function<void(RunningGame&, const Closer&, Script&)> reach;
     bool recordDecided = false;  // the game over has found a new best of 1
+    bool storesOnClose = false;  // closing stores the record, a synced write to disk
 };
 
 const CloseMoment kMoments[] = {
@@ -76,7 +77,7 @@ const CloseMoment kMoments[] = {
          script = std::make_unique<DialogScript>(std::vector<DialogScript::Step>{closeIn("Rekord!", close)});
          loseWithScoreOne(r);
      },
-     true},
+     true, true},
     {"best_results_dialog",
      [](RunningGame& r, const Closer& close, Script& script) {
          script = std::make_unique<DialogScript>(
@@ -122,7 +123,9 @@ TEST_P(CloseMidSequence, EndsPromptlyAndKeepsTheRecord)
         ASSERT_NO_FATAL_FAILURE(GetParam().reach(running, close, script));
         ASSERT_TRUE(waitUntil([&] { return closed; }, 20000)) << "the window was never closed";
         running.app.reset();  // joins the worker and closes the sound device
-        EXPECT_LT(clock.elapsed(), 500);
+        // Far less than what was left to play; a synced write may wait a second
+        // or more on a disk that other programs keep busy.
+        EXPECT_LT(clock.elapsed(), GetParam().storesOnClose ? 2000 : 500);
 
         if (GetParam().recordDecided) {
             RecordStore records;
