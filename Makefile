@@ -20,7 +20,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(BUILD_PRIORITY) cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
@@ -39,6 +39,8 @@ test: deps
 ifdef PIPELINE
 build: | build-asan
 build-tsan: | build
+# The tests measure time; the compilers beside them yield the processor to them.
+BUILD_PRIORITY := nice -n 19
 endif
 
 test-main: build
@@ -47,7 +49,7 @@ test-main: build
 build-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_ENGINE_ONLY=ON \
 		-DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+	@$(BUILD_PRIORITY) cmake --build build-tsan -j $(JOBS)
 
 test-tsan: build-tsan
 	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
@@ -55,7 +57,7 @@ test-tsan: build-tsan
 build-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON \
 		-DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+	@$(BUILD_PRIORITY) cmake --build build-asan -j $(JOBS)
 
 test-asan: build-asan
 	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
