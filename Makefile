@@ -1,8 +1,10 @@
 # The commands: `make run`, `make test` and `make package`. They install what is missing first.
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
-# Most tests wait on real time (tones, the player's seconds), not on a core.
-TEST_JOBS ?= 6
+# Most tests wait on real time (tones, the player's seconds), not on a core; sanitized
+# ones need more of a core each.
+TEST_JOBS ?= 10
+SANITIZED_TEST_JOBS ?= 6
 HEADLESS  := QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
@@ -52,7 +54,7 @@ build-tsan: deps
 	@$(BUILD_PRIORITY) cmake --build build-tsan -j $(JOBS)
 
 test-tsan: build-tsan
-	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
+	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(SANITIZED_TEST_JOBS)
 
 build-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON \
@@ -60,7 +62,7 @@ build-asan: deps
 	@$(BUILD_PRIORITY) cmake --build build-asan -j $(JOBS)
 
 test-asan: build-asan
-	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(TEST_JOBS)
+	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(SANITIZED_TEST_JOBS)
 
 # The Debian package, in the project's root, checked by lintian.
 package: build

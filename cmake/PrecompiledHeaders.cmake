@@ -28,8 +28,4 @@ function(vindrel_use_precompiled_headers)
         vindrel-bench-bare-window)
     vindrel_share_precompiled_headers(vindrel_record_writer "${VINDREL_WIDGETS_HEADERS}"
         vindrel_dialog_tests vindrel_records_tests app_tests)
-    # The generator is built with flags of its own; it has enough files for a header of its own.
-    if(TARGET vindrel-assetgen)
-        target_precompile_headers(vindrel-assetgen PRIVATE <QImage> <QPainter> ${VINDREL_STD_HEADERS})
-    endif()
 endfunction()
