@@ -2,8 +2,9 @@
 # targets parse them once per group, into one precompiled header that the group's first
 # target makes and the others reuse. The compiler takes a precompiled header only with
 # the flags and macros it was made with (-Winvalid-pch says when it refuses one), so a
-# group holds only targets built alike: the game's, and the tests' (built unoptimised);
-# the bench, built with the sound server's client flags, parses its own. GoogleTest's
+# group holds only targets built alike: the game's, and the tests' (built unoptimised).
+# The bench, built with the sound server's client flags, and the asset generator, each
+# a single unit with flags of its own, parse the headers once anyway. GoogleTest's
 # header is left out: the toolkit-free test programs spend their time generating code,
 # and a header of their own saved less than it cost.
 add_compile_options(-Winvalid-pch)
