@@ -139,7 +139,10 @@ void FakeGameHost::enableMenuItem(GameCommand item, bool enabled)
 {
     {
         std::scoped_lock lock(mutex_);
-        menu_[item] = enabled;
+        if (std::this_thread::get_id() == uiThread_)
+            menu_[item] = enabled;
+        else
+            queuedMenuChanges_.emplace_back(item, enabled);
     }
     note("menu", static_cast<int>(item), menuLabel(enabled));
 }
@@ -254,6 +257,15 @@ void FakeGameHost::joinWorker()
 {
     if (worker_.joinable())
         worker_.join();
+    deliverQueuedMenuChanges();
+}
+
+void FakeGameHost::deliverQueuedMenuChanges()
+{
+    std::scoped_lock lock(mutex_);
+    for (const auto& [item, enabled] : queuedMenuChanges_)
+        menu_[item] = enabled;
+    queuedMenuChanges_.clear();
 }
 
 bool FakeGameHost::waitForEvent(const std::string& event)

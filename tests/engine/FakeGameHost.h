@@ -78,6 +78,10 @@ public:
     std::string holder(GameMode mode) const;
     // Last state set for each of the five items; nullopt if never set.
     std::optional<bool> menuItem(GameCommand item) const;
+    // A worker's menu changes reach the menu as the window's do: queued for the
+    // user-interface thread (the one that made the host), which applies them
+    // between its own events; here when it calls this or joins the worker.
+    void deliverQueuedMenuChanges();
     int startWorkerCalls() const;
     int buzzers() const;
     int capacityMessages() const;
@@ -103,6 +107,8 @@ private:
     std::map<GameMode, std::string> holders_;
     std::string typedName_ = "Anonym";
     std::map<GameCommand, bool> menu_;
+    const std::thread::id uiThread_ = std::this_thread::get_id();
+    std::vector<std::pair<GameCommand, bool>> queuedMenuChanges_;
     std::function<void(std::stop_token)> pending_;
     std::optional<int> stopAfter_;
     std::optional<std::stop_source> runStop_;

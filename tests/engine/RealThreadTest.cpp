@@ -8,34 +8,36 @@ namespace {
 constexpr std::chrono::seconds kWaitLimit{20};
 constexpr int kMenuEvery = 64;
 
-// The user-interface thread's side while a worker plays: ticks arrive and
-// the menu may be opened; both must leave the worker's data alone.
-bool waitUntilIdle(Game& game)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-    for (int spin = 0; game.busy(); ++spin) {
-        game.onTick();
-        if (spin % kMenuEvery == 0)
-            game.updateMenu();
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 class RealThreadTest : public EngineTest {
 protected:
     RealThreadTest() { host.setRunner(FakeGameHost::Runner::Thread); }
+
+    // The user-interface thread's side while a worker plays: ticks arrive and
+    // the menu may be opened; both must leave the worker's data alone.
+    bool waitUntilIdle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+        for (int spin = 0; game.busy(); ++spin) {
+            game.onTick();
+            if (spin % kMenuEvery == 0)
+                game.updateMenu();
+            host.deliverQueuedMenuChanges();
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        host.deliverQueuedMenuChanges();
+        return true;
+    }
 
     // Repeats the melody key by key as the player would, waiting out each replay.
     void playRounds(int rounds)
     {
         for (int round = 0; round < rounds; ++round) {
-            ASSERT_TRUE(waitUntilIdle(game));
+            ASSERT_TRUE(waitUntilIdle());
             repeatMelody(static_cast<Tone>(round % 4));
         }
-        ASSERT_TRUE(waitUntilIdle(game));
+        ASSERT_TRUE(waitUntilIdle());
     }
 };
 
@@ -43,7 +45,7 @@ TEST_F(RealThreadTest, SequencesOnAWorkerHandTheGameBackCleanly)
 {
     game.updateMenu();
     game.startInvitation();
-    ASSERT_TRUE(waitUntilIdle(game));
+    ASSERT_TRUE(waitUntilIdle());
 
     for (const GameMode mode : {GameMode::Game1, GameMode::Game2}) {
         SCOPED_TRACE(mode == GameMode::Game1 ? "Game 1" : "Game 2");
@@ -53,18 +55,18 @@ TEST_F(RealThreadTest, SequencesOnAWorkerHandTheGameBackCleanly)
         const int length = game.length();
 
         pressWrong();
-        ASSERT_TRUE(waitUntilIdle(game));
+        ASSERT_TRUE(waitUntilIdle());
         EXPECT_FALSE(game.inGame());
         EXPECT_EQ(host.best(mode), length - 1);
 
         // The next commands start right after `busy` falls.
         game.last();
-        ASSERT_TRUE(waitUntilIdle(game));
+        ASSERT_TRUE(waitUntilIdle());
         game.again();
         playRounds(2);
         EXPECT_TRUE(game.inGame());
         pressWrong();
-        ASSERT_TRUE(waitUntilIdle(game));
+        ASSERT_TRUE(waitUntilIdle());
     }
     host.joinWorker();
     EXPECT_EQ(host.count("bestResultsDialog"), 2);
