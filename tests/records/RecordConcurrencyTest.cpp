@@ -4,6 +4,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/records/RecordTestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -133,19 +134,22 @@ TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLoc
 // A writer killed between creating a lock file and writing its id into it
 // leaves the lock empty, and Qt would honour an empty lock for 30 s. So it
 // would an empty removal lock, left by a writer killed while it removed the
-// lock of one killed before.
+// lock of one killed before. A clock set back must not make one look young
+// for ever.
 TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOffOnlyForAMoment)
 {
     struct LeftLock {
         const char* suffix;
         bool ownerKilled;
+        bool stampedAnHourAhead = false;
     };
-    const LeftLock leftLocks[] = {
-        {".record.lock", false}, {".lock", false}, {".record.lock", true}, {".lock", true}};
+    const LeftLock leftLocks[] = {{".record.lock", false}, {".lock", false},      {".record.lock", true},
+                                  {".lock", true},         {".lock", false, true}};
     int row = 0;
     for (const LeftLock& left : leftLocks) {
         const QString lockSuffix = QString::fromLatin1(left.suffix);
-        SCOPED_TRACE(lockSuffix.toStdString() + (left.ownerKilled ? ", its owner killed" : ", empty"));
+        SCOPED_TRACE(lockSuffix.toStdString() + (left.ownerKilled ? ", its owner killed" : ", empty") +
+                     (left.stampedAnHourAhead ? ", stamped an hour ahead" : ""));
         const QString path = settingsPath(QStringLiteral("left-%1.conf").arg(++row));
         RecordStore store(path);
         ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
@@ -161,6 +165,9 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         }
         QFile lock(emptyLock);
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        if (left.stampedAnHourAhead) {
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+        }
         lock.close();
 
         const auto started = std::chrono::steady_clock::now();
