@@ -22,7 +22,8 @@ CGameApp::CGameApp()
 {
     QCoreApplication::setOrganizationName(QString::fromUtf8(kOrganizationName));
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
-    sound_ = std::make_unique<SoundPlayer>();
+    // The device opens once the board is on the screen: with a sound server that takes a while.
+    sound_ = std::make_unique<SoundPlayer>(SoundOutput::Device, DeviceOpening::OnRequest);
     records_ = std::make_unique<RecordStore>();
     exitCleanup::watch(this);
     reportDisplayLossInOneLine();
@@ -45,15 +46,12 @@ void CGameApp::endPlayback()
 void CGameApp::InitInstance(const AssetPaths& assets)
 {
     assets_ = assets;
-    // The board is on the very first picture; the rest waits for it.
-    BoardPictures pictures = loadBoardPictures(assets, startupProblems_);
-    for (const QString& problem : startupProblems_)
-        std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
-    traceStartup("pictures loaded");
+    // The pictures are read while the window is built and shown; the board's
+    // first paint, which comes from the event loop, already has them.
+    std::future<LoadedPictures> pictures = startLoadingBoardPictures(assets);
     mainFrame_ = std::make_unique<CMainFrame>(*sound_, *records_, random_);
     mainFrame_->setBeforeSound([this] { loadSoundsOnce(); });
     connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CGameApp::showAboutBox);
-    mainFrame_->initWindow(std::move(pictures));
     traceStartup("window built");
     mainFrame_->board()->installEventFilter(this);
     // Keys typed while the window appears must not start a game, or the
@@ -61,6 +59,12 @@ void CGameApp::InitInstance(const AssetPaths& assets)
     mainFrame_->game().holdUntilInvitation();
     mainFrame_->show();
     traceStartup("window shown");
+    LoadedPictures loaded = pictures.get();
+    for (const QString& problem : loaded.problems)
+        std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
+    startupProblems_ << loaded.problems;
+    mainFrame_->initWindow(std::move(loaded.pictures));
+    traceStartup("pictures loaded");
 
     // Half a second to see the whole board before the lamps invite to play;
     // the event loop runs meanwhile, so the window paints.
@@ -88,6 +92,8 @@ void CGameApp::finishStartup()
         return;
     startupFinished_ = true;
     mainFrame_->board()->removeEventFilter(this);
+    traceStartup("sound device opening");
+    sound_->openDevice();
     loadSoundsOnce();
     mainFrame_->setWindowIcon(QIcon(assets::kWindowIcon));
     traceStartup("sounds and icon loaded");

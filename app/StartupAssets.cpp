@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <span>
 #include <string>
@@ -15,12 +16,14 @@ namespace {
 constexpr std::chrono::microseconds kNominalToneLength{200'000};
 constexpr std::chrono::microseconds kNominalBuzzerLength{2'397'000};
 
-// Naming the format spares the first picture the loading of every image plugin.
 constexpr char kPictureFormat[] = "BMP";
 
 QImage loadPicture(const QString& path, QStringList& problems)
 {
-    QImage image(path, kPictureFormat);
+    QImageReader reader(path, kPictureFormat);
+    // Only the BMP reader: guessing would load and try every image plugin.
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
     if (image.isNull()) {
         problems << QStringLiteral("picture %1 is missing or damaged").arg(path);
         return {};
@@ -44,6 +47,17 @@ std::optional<PcmSound> loadSound(const QString& path, QStringList& problems)
     return sound;
 }
 
+LoadedPictures loadBoardPictures(const AssetPaths& paths)
+{
+    LoadedPictures loaded;
+    BoardPictures& pictures = loaded.pictures;
+    pictures.board = loadPicture(paths.board, loaded.problems);
+    pictures.litLamp = loadPicture(paths.litLamp, loaded.problems);
+    pictures.lampMask = loadPicture(paths.lampMask, loaded.problems);
+    pictures.scratch = loadPicture(paths.scratch, loaded.problems);
+    return loaded;
+}
+
 }  // namespace
 
 AssetPaths AssetPaths::compiledIn()
@@ -55,14 +69,9 @@ AssetPaths AssetPaths::compiledIn()
     return paths;
 }
 
-BoardPictures loadBoardPictures(const AssetPaths& paths, QStringList& problems)
+std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths)
 {
-    BoardPictures pictures;
-    pictures.board = loadPicture(paths.board, problems);
-    pictures.litLamp = loadPicture(paths.litLamp, problems);
-    pictures.lampMask = loadPicture(paths.lampMask, problems);
-    pictures.scratch = loadPicture(paths.scratch, problems);
-    return pictures;
+    return std::async(std::launch::async, loadBoardPictures, paths);
 }
 
 void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <future>
 
 class SoundPlayer;
 
@@ -21,5 +22,11 @@ struct AssetPaths {
 };
 
 // Whatever is missing or damaged is listed in `problems`; the game runs without it.
-BoardPictures loadBoardPictures(const AssetPaths& paths, QStringList& problems);
+struct LoadedPictures {
+    BoardPictures pictures;
+    QStringList problems;
+};
+// Reads the pictures on a thread of its own, so that the window can be built and shown meanwhile.
+std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths);
+
 void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems);

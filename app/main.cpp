@@ -31,7 +31,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     traceStartup("application");
     CGameApp game;
-    traceStartup("sound device opening");
     game.InitInstance();
     return QApplication::exec();
 }

@@ -29,30 +29,56 @@ std::unique_ptr<Voice> voiceOn(ALCdevice* device)
 
 } // namespace
 
-SoundPlayer::SoundPlayer(SoundOutput output)
+SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : mOutput(output)
 {
-    ALCdevice* device = output == SoundOutput::Device ? OpenAlVoice::openDevice() : nullptr;
-    if (device)
-        mOpening = std::async(std::launch::async, voiceOn, device);
-    else
-        mVoice = std::make_unique<SilentVoice>();
+    if (opening == DeviceOpening::Now)
+        openDevice();
 }
 
 SoundPlayer::~SoundPlayer()
 {
     std::lock_guard lock(mMutex);
-    voice();  // an opening device is closed, not left behind
+    if (mOpening.valid())
+        mOpening.get();  // an opening device is closed, not left behind
+}
+
+void SoundPlayer::openDevice()
+{
+    std::lock_guard lock(mMutex);
+    startOpening();
+}
+
+void SoundPlayer::startOpening() const
+{
+    if (mOpeningStarted)
+        return;
+    mOpeningStarted = true;
+    ALCdevice* device = mOutput == SoundOutput::Device ? OpenAlVoice::openDevice() : nullptr;
+    if (device) {
+        mOpening = std::async(std::launch::async, voiceOn, device);
+    } else {
+        mVoice = std::make_unique<SilentVoice>();
+        handOverWaitingSamples();
+    }
 }
 
 Voice& SoundPlayer::voice() const
 {
     if (!mVoice) {
-        mVoice = mOpening.get();
-        for (auto& [id, samples] : mWaitingSamples)
-            mVoice->load(int(id), samples);
-        mWaitingSamples.clear();
+        startOpening();
+        if (!mVoice) {
+            mVoice = mOpening.get();
+            handOverWaitingSamples();
+        }
     }
     return *mVoice;
+}
+
+void SoundPlayer::handOverWaitingSamples() const
+{
+    for (auto& [id, samples] : mWaitingSamples)
+        mVoice->load(int(id), samples);
+    mWaitingSamples.clear();
 }
 
 void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration)

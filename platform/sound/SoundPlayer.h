@@ -24,17 +24,23 @@ enum class SoundOutput {
     Silent,  // never opens a device
 };
 
+// Opening a device can take a sound server's round trips; a program may want its window first.
+enum class DeviceOpening {
+    Now,        // in the constructor
+    OnRequest,  // in openDevice, or else in the first call that needs the device
+};
+
 // Plays the game's sounds synchronously. One play at a time: a play returns when its sound has been
 // played to the end. Two plays in a row are separated by a constant gap of silence (kGapBetweenSounds,
 // 20 ms) that belongs to the play before, so that a repeated tone is heard, and seen, twice.
 // Without a device every play is silent and takes exactly as long as with one.
 class SoundPlayer {
 public:
-    // Opens the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend) and returns while its
-    // context is still being set up on another thread, which takes tens of milliseconds; the first
-    // call that needs the device waits for it. Never throws for a missing device. Sets the process
-    // environment for a moment (see AlsoftConfig), so construct it before other threads read it.
-    explicit SoundPlayer(SoundOutput output = SoundOutput::Device);
+    // Opens the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend), at once or when
+    // openDevice is called, and returns while its context is still being set up on another thread,
+    // which takes tens of milliseconds; the first call that needs the device waits for it. Never
+    // throws for a missing device. Opening now sets the environment as openDevice does.
+    explicit SoundPlayer(SoundOutput output = SoundOutput::Device, DeviceOpening opening = DeviceOpening::Now);
     // Precondition: no play is running on another thread.
     ~SoundPlayer();
 
@@ -45,6 +51,9 @@ public:
     // (nothing) plays as silence lasting `fallbackDuration`. A sound never loaded plays nothing and
     // returns at once.
     void load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration);
+    // Starts opening the device unless that has begun. Sets the process environment for a moment
+    // (see AlsoftConfig), so call it while no other thread reads the environment.
+    void openDevice();
     bool hasDevice() const;
 
     // Plays one sound to its end on the calling thread, from any thread; concurrent plays wait for
@@ -58,9 +67,14 @@ public:
               std::function<void()> onEnd = {});
 
 private:
-    Voice& voice() const;  // with mMutex held; waits for the device to be ready
+    // Both with mMutex held.
+    void startOpening() const;
+    Voice& voice() const;  // waits for the device to be ready
+    void handOverWaitingSamples() const;
 
+    const SoundOutput mOutput;
     mutable std::mutex mMutex;
+    mutable bool mOpeningStarted = false;
     mutable std::future<std::unique_ptr<Voice>> mOpening;
     mutable std::unique_ptr<Voice> mVoice;
     mutable std::map<SoundId, std::vector<int16_t>> mWaitingSamples;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,34 @@ TEST(Startup, MissingPicturesAndSoundsAreReportedAndTheGameStillRuns)
     frame->flashTone(2, {});
     EXPECT_GE(clock.elapsed(), 190);
     EXPECT_EQ(frame->board()->litLamp(), std::nullopt);
+}
+
+// Whether the board had its picture when it was first painted.
+class FirstPaintWatch : public QObject {
+public:
+    explicit FirstPaintWatch(BoardView* board) : board_(board) { board->installEventFilter(this); }
+    std::optional<bool> hadPicture;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !hadPicture)
+            hadPicture = !board_->pictures().board.isNull();
+        return false;
+    }
+
+private:
+    BoardView* board_;
+};
+
+TEST(Startup, TheFirstPaintShowsTheBoardsPicture)
+{
+    QSettings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel")).clear();
+    CGameApp app;
+    app.InitInstance();
+    FirstPaintWatch watch(app.mainFrame()->board());
+    ASSERT_TRUE(waitUntil([&] { return watch.hadPicture.has_value(); }, 5000));
+    EXPECT_TRUE(*watch.hadPicture) << "the first frame showed the plain board";
 }
 
 TEST(Startup, NoKeyOrGameCommandActsBeforeTheInvitation)

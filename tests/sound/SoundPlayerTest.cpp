@@ -160,6 +160,23 @@ TEST_P(SoundPlayerTest, PlaysFromTwoThreadsTakeTurns)
     EXPECT_EQ(first.ends + second.ends, 2);
 }
 
+// A program may show its window before the device opens; the sounds it loaded meanwhile wait for it.
+TEST(SoundPlayerOnRequest, SoundsLoadedBeforeTheDeviceOpensPlayWhole)
+{
+    for (const bool askedFirst : {true, false}) {
+        SCOPED_TRACE(askedFirst ? "opened on request, then played" : "opened by the first play");
+        SoundPlayer player(SoundOutput::Device, DeviceOpening::OnRequest);
+        player.load(SoundId::Beep1, testsound::squareTone(kFirstToneSamples), kFallback);
+        if (askedFirst)
+            player.openDevice();
+        const TimedPlay play = timedPlay(player, SoundId::Beep1);
+        EXPECT_TRUE(player.hasDevice());
+        EXPECT_EQ(play.starts, 1);
+        EXPECT_EQ(play.ends, 1);
+        EXPECT_GE(play.ended - play.started, lengthOf(kFirstToneSamples) - milliseconds(1));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, SoundPlayerTest, testing::Values(SoundOutput::Device, SoundOutput::Silent),
                          [](const testing::TestParamInfo<SoundOutput>& info) {
                              return info.param == SoundOutput::Device ? "NullDriver" : "Silent";
