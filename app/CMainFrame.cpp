@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "ThreadName.h"
 #include "UiThreadCall.h"
 #include "board/BoardView.h"
 #include "platform/sound/SoundPlayer.h"
@@ -317,6 +318,7 @@ bool CMainFrame::startWorker(std::function<void(std::stop_token)> sequence)
         worker_.join();
     try {
         worker_ = std::jthread([this, sequence = std::move(sequence)](std::stop_token stop) {
+            nameThisThread(kPlaybackThreadName);
             sequence(stop);
             tickTimer_.sequenceEnded();
             QMetaObject::invokeMethod(this, [this] { sequenceEnded(); }, Qt::QueuedConnection);

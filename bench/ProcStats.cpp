@@ -36,6 +36,18 @@ std::set<int> threadIds(pid_t pid)
     return ids;
 }
 
+std::set<int> threadIdsNamed(pid_t pid, const std::string& name)
+{
+    std::set<int> ids;
+    for (const int tid : threadIds(pid)) {
+        std::string threadName;
+        std::ifstream(procPath(pid) + "/task/" + std::to_string(tid) + "/comm") >> threadName;
+        if (threadName == name)
+            ids.insert(tid);
+    }
+    return ids;
+}
+
 std::map<int, ThreadUse> threadUse(pid_t pid)
 {
     std::map<int, ThreadUse> threads;

@@ -19,6 +19,8 @@ struct ThreadUse {
 // Every thread of the process by thread id; empty once it has gone.
 std::map<int, ThreadUse> threadUse(pid_t pid);
 std::set<int> threadIds(pid_t pid);
+// Only the threads that bear `name`.
+std::set<int> threadIdsNamed(pid_t pid, const std::string& name);
 
 // The peak resident set (VmHWM), in kB.
 std::optional<long> peakResidentKb(pid_t pid);

@@ -6,6 +6,7 @@
 #include "Nominal.h"
 #include "ProcStats.h"
 #include "XDisplay.h"
+#include "app/ThreadName.h"
 
 #include <QTemporaryDir>
 
@@ -34,17 +35,24 @@ constexpr auto kStopTimeout = 3s;
 constexpr auto kIdleSettling = 500ms;
 constexpr auto kIdleWindow = 1s;
 constexpr auto kIdleInvitationTimeout = 15s;
-constexpr auto kDeviceSettling = 1s;
 // Over a whole cycle the worker thread of the invitation is sampled this
 // often, so that its wake-ups are counted before it ends.
 constexpr auto kCyclePollInterval = 5ms;
 constexpr double kKilobytesPerMegabyte = 1024.0;
 
-// The game's playback sequences run on short-lived worker threads: seen from
-// outside, a sequence starts when a new thread appears and ends when it goes.
+// The game's playback sequences run on short-lived worker threads of their own
+// name: seen from outside, a sequence starts when such a thread appears and
+// ends when it goes. The toolkit's and the sound library's threads, which
+// come and go too (the device opens after the first picture and sleeps when
+// idle), bear other names.
+std::set<int> playbackThreads(pid_t pid)
+{
+    return threadIdsNamed(pid, kPlaybackThreadName);
+}
+
 class WorkerWatch {
 public:
-    explicit WorkerWatch(pid_t pid) : pid_(pid), known_(threadIds(pid)) {}
+    explicit WorkerWatch(pid_t pid) : pid_(pid), known_(playbackThreads(pid)) {}
 
     struct Seen {
         int tid;
@@ -55,7 +63,7 @@ public:
     {
         const BenchClock::time_point deadline = BenchClock::now() + timeout;
         while (BenchClock::now() < deadline) {
-            const std::set<int> now = threadIds(pid_);
+            const std::set<int> now = playbackThreads(pid_);
             const BenchClock::time_point at = BenchClock::now();
             for (const int tid : now) {
                 if (known_.insert(tid).second)
@@ -70,7 +78,7 @@ public:
     {
         const BenchClock::time_point deadline = BenchClock::now() + timeout;
         while (BenchClock::now() < deadline) {
-            if (!threadIds(pid_).count(tid))
+            if (!playbackThreads(pid_).count(tid))
                 return BenchClock::now();
             std::this_thread::sleep_for(kThreadPollInterval);
         }
@@ -78,14 +86,13 @@ public:
     }
 
     // A sequence from start to end: the time it ended (and, if asked, began).
-    // Threads that start and stay (the toolkit's own) are not mistaken for it.
     std::optional<BenchClock::time_point> waitForSequence(std::chrono::milliseconds timeout,
                                                           BenchClock::time_point* startedAt = nullptr)
     {
         const BenchClock::time_point deadline = BenchClock::now() + timeout;
         std::set<int> started;
         while (BenchClock::now() < deadline) {
-            const std::set<int> now = threadIds(pid_);
+            const std::set<int> now = playbackThreads(pid_);
             const BenchClock::time_point at = BenchClock::now();
             for (const int tid : started) {
                 if (!now.count(tid))
@@ -219,10 +226,6 @@ private:
 
     void measureIdle(pid_t pid, WorkerWatch& workers, BenchClock::time_point gameOverEnded)
     {
-        // The sound device is paused a moment after the last sound, which ends
-        // its mixer's thread; only then is every new thread the invitation's.
-        std::this_thread::sleep_until(gameOverEnded + kDeviceSettling);
-        workers.forget(threadIds(pid));
         BenchClock::time_point started;
         const auto invitationEnded = workers.waitForSequence(kIdleInvitationTimeout, &started);
         if (!invitationEnded)
@@ -290,7 +293,8 @@ private:
                 }
             }
             for (const auto& [tid, use] : now) {
-                if (!cycleStart.count(tid) && invitation.insert(tid).second && !invitationStarted)
+                if (use.name == kPlaybackThreadName && !cycleStart.count(tid) && invitation.insert(tid).second &&
+                    !invitationStarted)
                     invitationStarted = at;
             }
             std::this_thread::sleep_for(kCyclePollInterval);
