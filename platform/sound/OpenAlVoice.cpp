@@ -1,11 +1,14 @@
 #include "platform/sound/OpenAlVoice.h"
 
 #include "platform/sound/AlsoftConfig.h"
+#include "platform/sound/OpenAlLibrary.h"
 #include "platform/sound/SampleTime.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,9 +33,9 @@ constexpr const char* kDevicesNeverPaused[] = {"Wave File Writer"};
 
 const char* deviceName(ALCdevice* device)
 {
-    const char* name = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT")
-                           ? alcGetString(device, ALC_ALL_DEVICES_SPECIFIER)
-                           : alcGetString(device, ALC_DEVICE_SPECIFIER);
+    const char* name = openal::alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT")
+                           ? openal::alcGetString(device, ALC_ALL_DEVICES_SPECIFIER)
+                           : openal::alcGetString(device, ALC_DEVICE_SPECIFIER);
     return name ? name : "";
 }
 
@@ -73,8 +76,14 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause)
 
 ALCdevice* OpenAlVoice::openDevice()
 {
+    std::string why;
+    if (!openal::load(&why)) {
+        static std::once_flag reported;
+        std::call_once(reported, [&why] { std::fprintf(stderr, "vindrel: no sound: %s\n", why.c_str()); });
+        return nullptr;
+    }
     AlsoftConfig config;
-    return alcOpenDevice(nullptr);
+    return openal::alcOpenDevice(nullptr);
 }
 
 std::unique_ptr<OpenAlVoice> OpenAlVoice::openOn(ALCdevice* device, IdlePause idlePause)
@@ -82,9 +91,9 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::openOn(ALCdevice* device, IdlePause id
     if (!device)
         return nullptr;
     const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
+    ALCcontext* context = openal::alcCreateContext(device, attributes);
     if (!context) {
-        alcCloseDevice(device);
+        openal::alcCloseDevice(device);
         return nullptr;
     }
     std::unique_ptr<OpenAlVoice> voice(new OpenAlVoice(device, context));
@@ -95,15 +104,15 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::openOn(ALCdevice* device, IdlePause id
 
 OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : mDevice(device), mContext(context)
 {
-    if (alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
+    if (openal::alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
         mSetThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
-            alcGetProcAddress(device, "alcSetThreadContext"));
+            openal::alcGetProcAddress(device, "alcSetThreadContext"));
     }
     if (!mSetThreadContext)
-        alcMakeContextCurrent(context);
-    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
-        mPauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
-        mResumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        openal::alcMakeContextCurrent(context);
+    if (openal::alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        mPauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(openal::alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        mResumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(openal::alcGetProcAddress(device, "alcDeviceResumeSOFT"));
     }
 }
 
@@ -111,13 +120,13 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
 {
     {
         CurrentContext use(*this);
-        alGetError();
-        alGenSources(1, &mSource);
-        alGenBuffers(1, &mGapBuffer);
+        openal::alGetError();
+        openal::alGenSources(1, &mSource);
+        openal::alGenBuffers(1, &mGapBuffer);
         const std::vector<int16_t> silence(kGapSamples, 0);
-        alBufferData(mGapBuffer, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * sizeof(int16_t)),
+        openal::alBufferData(mGapBuffer, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * sizeof(int16_t)),
                      kSampleRate);
-        if (alGetError() != AL_NO_ERROR)
+        if (openal::alGetError() != AL_NO_ERROR)
             return false;
     }
     if (mPauseDevice && mResumeDevice && (idlePause == IdlePause::OnAnyDriver || mayPause(mDevice))) {
@@ -128,7 +137,7 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
             if (setContext)
                 setContext(context);
             ALint state = AL_STOPPED;
-            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            openal::alGetSourcei(source, AL_SOURCE_STATE, &state);
             if (setContext)
                 setContext(nullptr);
             if (state == AL_PLAYING)
@@ -150,18 +159,18 @@ OpenAlVoice::~OpenAlVoice()
     {
         CurrentContext use(*this);
         if (mSource) {
-            alSourceStop(mSource);
-            alDeleteSources(1, &mSource);
+            openal::alSourceStop(mSource);
+            openal::alDeleteSources(1, &mSource);
         }
         for (const auto& [index, sound] : mSounds)
-            alDeleteBuffers(1, &sound.buffer);
+            openal::alDeleteBuffers(1, &sound.buffer);
         if (mGapBuffer)
-            alDeleteBuffers(1, &mGapBuffer);
+            openal::alDeleteBuffers(1, &mGapBuffer);
     }
     if (!mSetThreadContext)
-        alcMakeContextCurrent(nullptr);
-    alcDestroyContext(mContext);
-    alcCloseDevice(mDevice);
+        openal::alcMakeContextCurrent(nullptr);
+    openal::alcDestroyContext(mContext);
+    openal::alcCloseDevice(mDevice);
 }
 
 void OpenAlVoice::load(int index, std::span<const int16_t> samples)
@@ -169,10 +178,10 @@ void OpenAlVoice::load(int index, std::span<const int16_t> samples)
     CurrentContext use(*this);
     Sound sound;
     sound.length = int64_t(samples.size());
-    alGenBuffers(1, &sound.buffer);
-    alBufferData(sound.buffer, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size_bytes()), kSampleRate);
+    openal::alGenBuffers(1, &sound.buffer);
+    openal::alBufferData(sound.buffer, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size_bytes()), kSampleRate);
     if (auto old = mSounds.find(index); old != mSounds.end())
-        alDeleteBuffers(1, &old->second.buffer);
+        openal::alDeleteBuffers(1, &old->second.buffer);
     mSounds[index] = sound;
 }
 
@@ -219,7 +228,7 @@ void OpenAlVoice::watchDevice(Clock::time_point now, bool soundOver)
 {
     // Offset first: a source seen playing afterwards was playing when the offset was read.
     ALint offset = 0;
-    alGetSourcei(mSource, AL_SAMPLE_OFFSET, &offset);
+    openal::alGetSourcei(mSource, AL_SAMPLE_OFFSET, &offset);
     const bool playing = sourceState() == AL_PLAYING;
     if (playing)
         mFurthestSeen = std::max(mFurthestSeen, mQueueStart + offset);
@@ -273,20 +282,20 @@ bool OpenAlVoice::sourcePlaying() const
 int OpenAlVoice::mixesPerSecond() const
 {
     ALCint refresh = 0;
-    alcGetIntegerv(mDevice, ALC_REFRESH, 1, &refresh);
+    openal::alcGetIntegerv(mDevice, ALC_REFRESH, 1, &refresh);
     return refresh;
 }
 
 ALint OpenAlVoice::sourceState() const
 {
     ALint state = AL_STOPPED;
-    alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+    openal::alGetSourcei(mSource, AL_SOURCE_STATE, &state);
     return state;
 }
 
 void OpenAlVoice::append(ALuint buffer, int64_t length)
 {
-    alSourceQueueBuffers(mSource, 1, &buffer);
+    openal::alSourceQueueBuffers(mSource, 1, &buffer);
     mQueuedLengths.push_back(length);
     mStreamEnd += length;
 }
@@ -303,10 +312,10 @@ void OpenAlVoice::appendSound()
 void OpenAlVoice::reclaimPlayed()
 {
     ALint processed = 0;
-    alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
+    openal::alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0 && !mQueuedLengths.empty(); --processed) {
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(mSource, 1, &buffer);
+        openal::alSourceUnqueueBuffers(mSource, 1, &buffer);
         mQueueStart += mQueuedLengths.front();
         mQueuedLengths.pop_front();
     }
@@ -315,8 +324,8 @@ void OpenAlVoice::reclaimPlayed()
 void OpenAlVoice::clearQueue()
 {
     // A stopped source counts every queued buffer as played and would start again from the first.
-    alSourceStop(mSource);
-    alSourcei(mSource, AL_BUFFER, 0);
+    openal::alSourceStop(mSource);
+    openal::alSourcei(mSource, AL_BUFFER, 0);
     mQueuedLengths.clear();
     mQueueStart = 0;
     mStreamEnd = 0;
@@ -324,7 +333,7 @@ void OpenAlVoice::clearQueue()
 
 void OpenAlVoice::startRun(Clock::time_point now)
 {
-    alSourcePlay(mSource);
+    openal::alSourcePlay(mSource);
     mTimeline.restart(now);
     mFurthestSeen = 0;
 }
