@@ -2,9 +2,10 @@
 
 #include "BenchClock.h"
 
-// When the game last handed samples to OpenAL Soft: the bench defines the two
-// calls that queue buffers on a source and start it, so the game's calls come
-// here first, are passed on to the library, and leave the time they returned.
+// When the game last handed samples to OpenAL Soft: the bench defines and
+// exports the two calls that queue buffers on a source and start it, so the
+// game, which looks in the process before the library, calls these; they are
+// passed on to the library and leave the time they returned.
 namespace alCallProbe {
 
 // The return of the latest alSourceQueueBuffers or alSourcePlay, on any
