@@ -228,7 +228,7 @@ PulseFigures measureThroughPulse(const std::string& benchProgram, const std::str
             const int64_t silence = inside[i + 1].firstSample - (inside[i].firstSample + inside[i].samples);
             const double silenceMs = 1000.0 * double(silence) / MonitorRecorder::kRate;
             if (isWholeTone(inside[i]) && isWholeTone(inside[i + 1]))
-                figures.gapMs.push_back(silenceMs);
+                (replay.loops ? figures.gapLoadedMs : figures.gapIdleMs).push_back(silenceMs);
             else if (silenceMs < kNotAGapMs)
                 figures.dropoutSilenceMs.push_back(silenceMs);
         }

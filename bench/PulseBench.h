@@ -12,7 +12,8 @@ struct PulseFigures {
     std::vector<double> keyToHeardRunningMs;  // it was still running from the tone before
     std::vector<double> lampToHeardMs;
     std::vector<double> referenceToHeardMs;   // a bare OpenAL Soft program, alSourcePlay to heard
-    std::vector<double> gapMs;
+    std::vector<double> gapIdleMs;
+    std::vector<double> gapLoadedMs;  // beside two busy loops, which may starve the sound server's client
     int tonesIdle = 0;
     int dropoutsIdle = 0;
     int tonesLoaded = 0;

@@ -195,8 +195,11 @@ void addPulse(BenchReport& report, const PulseFigures& pulse)
     report.addRow(summaryRow("lamp lit to tone heard", summarize(pulse.lampToHeardMs, WorstIs::Highest), 1, "ms",
                              "information (output latency)"));
     report.addRow(summaryRow("gap between tones, at the sink",
-                             summarize(pulse.gapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             summarize(pulse.gapIdleMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
                              "20 ms ± 1 ms", allWithin(kNominalGapMs, 1.0)));
+    report.addRow(summaryRow("  the same beside two busy loops",
+                             summarize(pulse.gapLoadedMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             "information (a late tone lengthens one)"));
     report.addRow({"dropouts, idle", std::to_string(pulse.dropoutsIdle), "", "counted, of tones",
                    std::to_string(pulse.tonesIdle), Verdict::Reference});
     report.addRow({"dropouts, beside two busy loops", std::to_string(pulse.dropoutsLoaded), "", "counted, of tones",
@@ -207,8 +210,8 @@ void addPulse(BenchReport& report, const PulseFigures& pulse)
                    "sample after 5 ms of zeros. 30 correct keys 700 ms after the previous tone (device paused 300 ms "
                    "after a sound) and 30 keys 60 ms after it, from the KeyPress reaching the window (and from the "
                    "lit lamp painted) to the tone's first sample at the monitor; then 2 × 150-tone replays idle and 2 "
-                   "beside two busy loops in the game's process: gaps between two whole tones, dropouts = sounds "
-                   "beyond the tones played. Reference: a bare OpenAL Soft program with the same period playing a "
+                   "beside two busy loops in the game's process: gaps between two whole tones (the goal on the idle "
+                   "replays), dropouts = sounds beyond the tones played. Reference: a bare OpenAL Soft program with the same period playing a "
                    "200 ms tone every 300 ms, alSourcePlay to heard.");
     if (const auto cuts = summarize(pulse.dropoutSilenceMs, WorstIs::Highest))
         report.addNote("  the silences that cut tones: median " + formatValue(cuts->median, 1, "ms") + ", longest " +
