@@ -30,10 +30,12 @@ constexpr int kGapSpreadMs = 101;
 // Generous: catches a play that hangs, not a slow machine.
 constexpr milliseconds kLateBound{150};
 // In a recording: the square tone is far above this level, and every one of its samples. Silences
-// shorter than 50 ms (the gap behind each sound, a dropout on a busy machine) do not end a sound;
-// the gaps between the plays do.
+// shorter than 150 ms (the gap behind each sound; a dropout, which on a machine busy with other
+// test runs has reached 50 ms and more while the server's client waited for a core) do not end
+// a sound; the gaps of 250 ms and more between the plays do. A stale sound heard beside a new one
+// still shows, as more loud samples than one tone has.
 constexpr int kLoud = 2000;
-constexpr int64_t kBridge = 2205;
+constexpr int64_t kBridge = 6615;
 
 // As a synchronous play does it: queue, follow the sound to its end, rest. Returns how long it took.
 Clock::duration play(Voice& voice)
