@@ -44,32 +44,29 @@ SoundPlayer::~SoundPlayer()
 
 void SoundPlayer::openDevice()
 {
-    std::lock_guard lock(mMutex);
     startOpening();
 }
 
 void SoundPlayer::startOpening() const
 {
-    if (mOpeningStarted)
-        return;
-    mOpeningStarted = true;
-    ALCdevice* device = mOutput == SoundOutput::Device ? OpenAlVoice::openDevice() : nullptr;
-    if (device) {
-        mOpening = std::async(std::launch::async, voiceOn, device);
-    } else {
-        mVoice = std::make_unique<SilentVoice>();
-        handOverWaitingSamples();
-    }
+    // Not under mMutex: a play holds that for the whole sound, and the caller may be the window.
+    std::call_once(mOpeningStarted, [this] {
+        ALCdevice* device = mOutput == SoundOutput::Device ? OpenAlVoice::openDevice() : nullptr;
+        if (device)
+            mOpening = std::async(std::launch::async, voiceOn, device);
+        else
+            mOpening = std::async(std::launch::deferred, []() -> std::unique_ptr<Voice> {
+                return std::make_unique<SilentVoice>();
+            });
+    });
 }
 
 Voice& SoundPlayer::voice() const
 {
     if (!mVoice) {
         startOpening();
-        if (!mVoice) {
-            mVoice = mOpening.get();
-            handOverWaitingSamples();
-        }
+        mVoice = mOpening.get();
+        handOverWaitingSamples();
     }
     return *mVoice;
 }

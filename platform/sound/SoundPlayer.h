@@ -67,14 +67,14 @@ public:
               std::function<void()> onEnd = {});
 
 private:
-    // Both with mMutex held.
     void startOpening() const;
+    // Both with mMutex held.
     Voice& voice() const;  // waits for the device to be ready
     void handOverWaitingSamples() const;
 
     const SoundOutput mOutput;
+    mutable std::once_flag mOpeningStarted;
     mutable std::mutex mMutex;
-    mutable bool mOpeningStarted = false;
     mutable std::future<std::unique_ptr<Voice>> mOpening;
     mutable std::unique_ptr<Voice> mVoice;
     mutable std::map<SoundId, std::vector<int16_t>> mWaitingSamples;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -175,6 +176,23 @@ TEST(SoundPlayerOnRequest, SoundsLoadedBeforeTheDeviceOpensPlayWhole)
         EXPECT_EQ(play.ends, 1);
         EXPECT_GE(play.ended - play.started, lengthOf(kFirstToneSamples) - milliseconds(1));
     }
+}
+
+// The window asks for the device once the board is painted; a play that opened it first holds the
+// player for the whole sound, and the window must not wait for that.
+TEST(SoundPlayerOnRequest, AskingWhileAPlayRunsReturnsPromptly)
+{
+    SoundPlayer player(SoundOutput::Device, DeviceOpening::OnRequest);
+    player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+    std::atomic<bool> started{false};
+    std::jthread worker([&] { player.play(SoundId::Buzzer, {}, [&] { started = true; }); });
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!started && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(started);
+    const auto asked = Clock::now();
+    player.openDevice();
+    EXPECT_LT(Clock::now() - asked, kPromptly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SoundPlayerTest, testing::Values(SoundOutput::Device, SoundOutput::Silent),
