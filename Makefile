@@ -3,9 +3,9 @@ BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # Most tests wait on real time (tones, the player's seconds), not on a core; sanitized
 # ones need more of a core each, and at six at once beside the other trees a timed test
-# now and then lost its thread for tens of milliseconds.
-TEST_JOBS ?= 10
-SANITIZED_TEST_JOBS ?= 4
+# now and then lost its thread for tens of milliseconds; three, beside eight ordinary ones.
+TEST_JOBS ?= 8
+SANITIZED_TEST_JOBS ?= 3
 HEADLESS  := QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
