@@ -2,10 +2,9 @@
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # Most tests wait on real time (tones, the player's seconds), not on a core; sanitized
-# ones need more of a core each, and at six at once beside the other trees a timed test
-# now and then lost its thread for tens of milliseconds; three, beside eight ordinary ones.
-TEST_JOBS ?= 8
-SANITIZED_TEST_JOBS ?= 3
+# ones need more of a core each.
+TEST_JOBS ?= 10
+SANITIZED_TEST_JOBS ?= 4
 HEADLESS  := QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
@@ -23,7 +22,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@$(BUILD_PRIORITY) cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
@@ -31,20 +30,12 @@ run: build
 	@$(BUILD_DIR)/app/vindrel
 
 # The suite and the package, then the engine under ThreadSanitizer, then the game and its
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer. Most of a tree's test run
-# waits on real time (tones, the player's seconds), so the three trees are built one after
-# another while the tests of the trees already built run beside them: the AddressSanitizer
-# tree first, whose tests take longest, the small ThreadSanitizer tree last. Each tree's
-# output is shown whole when it is done.
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer. The three trees are built first,
+# one after another; then their tests run one tree at a time, so that no compiler and no other
+# tree's tests take the processor from the tests that measure time (tones, the player's seconds).
 test: deps
-	@$(MAKE) --no-print-directory -j3 --output-sync=target PIPELINE=1 test-main test-tsan test-asan
-
-ifdef PIPELINE
-build: | build-asan
-build-tsan: | build
-# The tests measure time; the compilers beside them yield the processor to them.
-BUILD_PRIORITY := nice -n 19
-endif
+	@$(MAKE) --no-print-directory build-asan build build-tsan
+	@$(MAKE) -k --no-print-directory test-main test-tsan test-asan
 
 test-main: build
 	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(TEST_JOBS)
@@ -52,7 +43,7 @@ test-main: build
 build-tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_ENGINE_ONLY=ON \
 		-DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" >/dev/null
-	@$(BUILD_PRIORITY) cmake --build build-tsan -j $(JOBS)
+	@cmake --build build-tsan -j $(JOBS)
 
 test-tsan: build-tsan
 	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(SANITIZED_TEST_JOBS)
@@ -60,7 +51,7 @@ test-tsan: build-tsan
 build-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON \
 		-DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" >/dev/null
-	@$(BUILD_PRIORITY) cmake --build build-asan -j $(JOBS)
+	@cmake --build build-asan -j $(JOBS)
 
 test-asan: build-asan
 	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(SANITIZED_TEST_JOBS)
