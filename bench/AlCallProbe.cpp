@@ -17,13 +17,19 @@ void noteCall()
     lastCallTicks.store(BenchClock::now().time_since_epoch().count(), std::memory_order_release);
 }
 
-// The library's own definition. The game loads the library itself when it opens a device; this
-// takes another reference to the same library.
+// The game loads the library itself when it opens a device; this takes another
+// reference to the same library, once for both probes.
+void* openAlLibrary()
+{
+    static void* const library = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
+    return library;
+}
+
+// The library's own definition.
 template <typename Function>
 Function libraryFunction(const char* name)
 {
-    static void* const library = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
-    void* found = library ? dlsym(library, name) : nullptr;
+    void* found = openAlLibrary() ? dlsym(openAlLibrary(), name) : nullptr;
     if (!found) {
         std::fprintf(stderr, "vindrel-bench: OpenAL Soft has no %s\n", name);
         std::abort();
