@@ -2,9 +2,10 @@
 
 #include "platform/sound/SampleTime.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -12,32 +13,23 @@ namespace {
 
 constexpr const char* kVariable = "ALSOFT_CONF";
 
-void setVariable(const std::string& value)
-{
-#ifdef _WIN32
-    _putenv_s(kVariable, value.c_str());
-#else
-    setenv(kVariable, value.c_str(), 1);
-#endif
-}
-
-void clearVariable()
-{
-#ifdef _WIN32
-    _putenv_s(kVariable, "");
-#else
-    unsetenv(kVariable);
-#endif
-}
-
-std::filesystem::path uniqueFileName()
+// Exclusive and readable by us alone, under a name nobody can guess or take first.
+std::filesystem::path writeUniqueFile(const std::string& text)
 {
     std::error_code error;
     const auto directory = std::filesystem::temp_directory_path(error);
     if (error)
         return {};
-    std::random_device random;
-    return directory / ("vindrel-openal-" + std::to_string(random()) + ".conf");
+    std::string path = (directory / "vindrel-openal-XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (::close(fd) != 0 || !written) {
+        ::unlink(path.c_str());
+        return {};
+    }
+    return path;
 }
 
 } // namespace
@@ -46,29 +38,30 @@ AlsoftConfig::AlsoftConfig()
 {
     if (const char* own = std::getenv(kVariable); own && *own)
         return;
-    mFile = uniqueFileName();
-    if (mFile.empty())
-        return;
-    std::ofstream out(mFile);
-    out << "[general]\n"
-        << "frequency = " << kSampleRate << "\n"
-        << "period_size = " << kPeriodSamples << "\n"
-        << "periods = " << kPeriods << "\n";
-    out.close();
-    if (!out) {
-        std::error_code ignored;
-        std::filesystem::remove(mFile, ignored);
-        mFile.clear();
-        return;
-    }
-    setVariable(mFile.string());
+    mFile = writeUniqueFile("[general]\n"
+                            "frequency = " + std::to_string(kSampleRate) + "\n"
+                            "period_size = " + std::to_string(kPeriodSamples) + "\n"
+                            "periods = " + std::to_string(kPeriods) + "\n");
+    if (!mFile.empty())
+        ::setenv(kVariable, mFile.c_str(), 1);
 }
 
 AlsoftConfig::~AlsoftConfig()
 {
     if (mFile.empty())
         return;
-    clearVariable();
+    ::unsetenv(kVariable);
     std::error_code ignored;
     std::filesystem::remove(mFile, ignored);
+}
+
+void AlsoftConfig::useForThisProcess()
+{
+    // The library reads its configuration once, when it first opens a device, possibly on another
+    // thread and late; so the file stays until the process ends.
+    static const AlsoftConfig config;
+    // Its own lines on standard error would repeat what the game says in one line, or say it several
+    // times over; a user who wants them sets the level himself.
+    static const bool quiet = ::setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
+    (void)quiet;
 }

@@ -16,6 +16,10 @@ public:
     AlsoftConfig(const AlsoftConfig&) = delete;
     AlsoftConfig& operator=(const AlsoftConfig&) = delete;
 
+    // The same for the rest of the process, once, and OpenAL Soft's own log silenced (unless the user
+    // has set its level). Call it while no other thread reads the environment.
+    static void useForThisProcess();
+
     static constexpr int kPeriodSamples = 512;
     static constexpr int kPeriods = 3;
 

@@ -22,6 +22,8 @@ namespace openal {
     FUNCTION(alcGetString, LPALCGETSTRING)                     \
     FUNCTION(alcGetIntegerv, LPALCGETINTEGERV)                 \
     FUNCTION(alGetError, LPALGETERROR)                         \
+    FUNCTION(alIsExtensionPresent, LPALISEXTENSIONPRESENT)     \
+    FUNCTION(alGetProcAddress, LPALGETPROCADDRESS)             \
     FUNCTION(alGenSources, LPALGENSOURCES)                     \
     FUNCTION(alDeleteSources, LPALDELETESOURCES)               \
     FUNCTION(alSourcei, LPALSOURCEI)                           \

@@ -5,6 +5,7 @@
 #include "platform/sound/SampleTime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -30,6 +31,15 @@ constexpr int64_t kStallSamples = kSampleRate * kStallTolerance.count() / 1000;
 // Never paused: OpenAL Soft's wave driver writes the output to a file, which a pause spoils. Even
 // the null driver is paused: its mixer thread wakes every few milliseconds while it runs.
 constexpr const char* kDevicesNeverPaused[] = {"Wave File Writer"};
+
+// OpenAL Soft 1.19 reports a lost device through its events, still experimental there
+// (AL_SOFTX_events); later versions number them differently, so they are used only under that name.
+constexpr const char* kEventsExtension = "AL_SOFTX_events";
+constexpr ALenum kEventDisconnected = 0x1227;
+using EventProc = void(AL_APIENTRY*)(ALenum type, ALuint object, ALuint param, ALsizei length,
+                                     const ALchar* message, void* user);
+using EventCallbackProc = void(AL_APIENTRY*)(EventProc callback, void* user);
+using EventControlProc = void(AL_APIENTRY*)(ALsizei count, const ALenum* types, ALboolean enable);
 
 const char* deviceName(ALCdevice* device)
 {
@@ -69,12 +79,20 @@ private:
     PFNALCSETTHREADCONTEXTPROC mSetThreadContext;
 };
 
-std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause)
-{
-    return openOn(openDevice(), idlePause);
-}
+// Set by the library's event thread, read by the player.
+struct OpenAlVoice::LossWatch {
+    std::atomic<bool> lost{false};
+    std::function<void()> onLost;
 
-ALCdevice* OpenAlVoice::openDevice()
+    static void AL_APIENTRY onEvent(ALenum type, ALuint, ALuint, ALsizei, const ALchar*, void* user)
+    {
+        auto* watch = static_cast<LossWatch*>(user);
+        if (type == kEventDisconnected && !watch->lost.exchange(true) && watch->onLost)
+            watch->onLost();
+    }
+};
+
+std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::function<void()> onLost)
 {
     std::string why;
     if (!openal::load(&why)) {
@@ -82,12 +100,8 @@ ALCdevice* OpenAlVoice::openDevice()
         std::call_once(reported, [&why] { std::fprintf(stderr, "vindrel: no sound: %s\n", why.c_str()); });
         return nullptr;
     }
-    AlsoftConfig config;
-    return openal::alcOpenDevice(nullptr);
-}
-
-std::unique_ptr<OpenAlVoice> OpenAlVoice::openOn(ALCdevice* device, IdlePause idlePause)
-{
+    AlsoftConfig::useForThisProcess();
+    ALCdevice* device = openal::alcOpenDevice(nullptr);
     if (!device)
         return nullptr;
     const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
@@ -99,7 +113,32 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::openOn(ALCdevice* device, IdlePause id
     std::unique_ptr<OpenAlVoice> voice(new OpenAlVoice(device, context));
     if (!voice->setUp(idlePause))
         return nullptr;
+    voice->watchForLoss(std::move(onLost));
     return voice;
+}
+
+void OpenAlVoice::watchForLoss(std::function<void()> onLost)
+{
+    mLossWatch = std::make_unique<LossWatch>();
+    mLossWatch->onLost = std::move(onLost);
+    CurrentContext use(*this);
+    if (!openal::alIsExtensionPresent(kEventsExtension))
+        return;  // a lost device is still seen by lost(), at the next sound
+    auto setCallback = reinterpret_cast<EventCallbackProc>(openal::alGetProcAddress("alEventCallbackSOFT"));
+    auto control = reinterpret_cast<EventControlProc>(openal::alGetProcAddress("alEventControlSOFT"));
+    if (!setCallback || !control)
+        return;
+    setCallback(&LossWatch::onEvent, mLossWatch.get());
+    control(1, &kEventDisconnected, AL_TRUE);
+}
+
+bool OpenAlVoice::lost() const
+{
+    if (mLossWatch && mLossWatch->lost)
+        return true;
+    ALCint connected = ALC_TRUE;
+    openal::alcGetIntegerv(mDevice, ALC_CONNECTED, 1, &connected);
+    return connected == ALC_FALSE;
 }
 
 OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : mDevice(device), mContext(context)
@@ -154,8 +193,11 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
 OpenAlVoice::~OpenAlVoice()
 {
     // A pause or resume that never returned still holds the device; closing it would hang as well.
-    if (mSleep && !mSleep->finish())
+    // The library may still report a loss then, so what it reports to stays.
+    if (mSleep && !mSleep->finish()) {
+        (void)mLossWatch.release();
         return;
+    }
     {
         CurrentContext use(*this);
         if (mSource) {
@@ -166,6 +208,10 @@ OpenAlVoice::~OpenAlVoice()
             openal::alDeleteBuffers(1, &sound.buffer);
         if (mGapBuffer)
             openal::alDeleteBuffers(1, &mGapBuffer);
+        if (mLossWatch && openal::alIsExtensionPresent(kEventsExtension)) {
+            if (auto setCallback = reinterpret_cast<EventCallbackProc>(openal::alGetProcAddress("alEventCallbackSOFT")))
+                setCallback(nullptr, nullptr);
+        }
     }
     if (!mSetThreadContext)
         openal::alcMakeContextCurrent(nullptr);
@@ -188,6 +234,9 @@ void OpenAlVoice::load(int index, std::span<const int16_t> samples)
 void OpenAlVoice::enqueue(int index)
 {
     CurrentContext use(*this);
+    // A run that has played out to its end shows a device that plays, even if nobody saw it move.
+    if (!mHasPlayed && mStreamEnd > 0 && sourceState() != AL_PLAYING && !lost())
+        mHasPlayed = true;
     mSoundIndex = index;
     mRestartsLeft = kRestartsPerSound;
     const bool freshRun = wakeDevice();
@@ -232,6 +281,7 @@ void OpenAlVoice::watchDevice(Clock::time_point now, bool soundOver)
     const bool playing = sourceState() == AL_PLAYING;
     if (playing)
         mFurthestSeen = std::max(mFurthestSeen, mQueueStart + offset);
+    mHasPlayed = mHasPlayed || mFurthestSeen > 0;
 
     // Stopped before it reached our sound: the queue ran dry just as the sound was appended. Once the
     // sound's time is over, a stopped source has simply been played while nobody looked.
@@ -244,7 +294,9 @@ void OpenAlVoice::watchDevice(Clock::time_point now, bool soundOver)
     const int64_t played = playing ? mQueueStart + offset : mStreamEnd;
     const int64_t due = std::min(mTimeline.position(now), mStreamEnd);
     if (due - played > kStallSamples) {
-        if (!mStalled)
+        // A sound server may take its time over a new stream (a quarter of a second and more on a null
+        // sink): a device that has not played yet is treated as stopped, but not reported as such.
+        if (!mStalled && mHasPlayed)
             std::fputs("vindrel: the sound device has stopped playing; the game goes on silently\n", stderr);
         mStalled = true;
     } else if (soundOver && (!playing || mFurthestSeen > mSoundStart)) {

@@ -9,6 +9,7 @@
 #include <AL/alext.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,17 +28,14 @@ public:
     };
 
     // Opens the default device (ALSOFT_DRIVERS chooses the backend); nothing when none can be opened.
-    // May take a while with some sound servers.
-    static std::unique_ptr<OpenAlVoice> open(IdlePause idlePause = IdlePause::ExceptOnSilentDrivers);
-
-    // The same in two steps, so the slow second one can run on another thread: opening the device
-    // reads our configuration through the process environment; creating its context takes a while.
-    static ALCdevice* openDevice();
-    static std::unique_ptr<OpenAlVoice> openOn(ALCdevice* device,
-                                               IdlePause idlePause = IdlePause::ExceptOnSilentDrivers);
+    // Takes a sound server's round trips, and as long as its time-out when the server does not answer.
+    // `onLost` is called, on a thread of the audio library, when the library reports the device gone.
+    static std::unique_ptr<OpenAlVoice> open(IdlePause idlePause = IdlePause::ExceptOnSilentDrivers,
+                                             std::function<void()> onLost = {});
     ~OpenAlVoice() override;
 
     bool hasDevice() const override { return true; }
+    bool lost() const override;
     void load(int index, std::span<const int16_t> samples) override;
     void enqueue(int index) override;
     SoundProgress progress(std::chrono::steady_clock::time_point now) override;
@@ -56,6 +54,7 @@ public:
 
 private:
     class CurrentContext;
+    struct LossWatch;
     struct Sound {
         ALuint buffer = 0;
         int64_t length = 0;
@@ -63,6 +62,7 @@ private:
 
     OpenAlVoice(ALCdevice* device, ALCcontext* context);
     bool setUp(IdlePause idlePause);
+    void watchForLoss(std::function<void()> onLost);
     bool wakeDevice();
     void watchDevice(PlaybackTimeline::Clock::time_point now, bool soundOver);
     ALint sourceState() const;
@@ -97,6 +97,8 @@ private:
     int64_t mFurthestSeen = 0;
     int mRestartsLeft = 0;
     bool mStalled = false;
+    bool mHasPlayed = false;
 
     std::unique_ptr<DeviceSleep> mSleep;
+    std::unique_ptr<LossWatch> mLossWatch;
 };

@@ -10,6 +10,7 @@
 class SilentVoice final : public Voice {
 public:
     bool hasDevice() const override { return false; }
+    bool lost() const override { return false; }
     void load(int index, std::span<const int16_t> samples) override;
     void enqueue(int index) override;
     SoundProgress progress(std::chrono::steady_clock::time_point now) override;

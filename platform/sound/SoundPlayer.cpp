@@ -1,12 +1,13 @@
 #include "platform/sound/SoundPlayer.h"
 
+#include "platform/sound/AlsoftConfig.h"
+#include "platform/sound/DeviceKeeper.h"
 #include "platform/sound/OpenAlVoice.h"
 #include "platform/sound/SampleTime.h"
 #include "platform/sound/SilentVoice.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <vector>
 
 namespace {
 
@@ -20,17 +21,15 @@ bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_
     return !stop.stop_requested();
 }
 
-std::unique_ptr<Voice> voiceOn(ALCdevice* device)
-{
-    if (auto voice = OpenAlVoice::openOn(device))
-        return voice;
-    return std::make_unique<SilentVoice>();
-}
-
 } // namespace
 
 SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : mOutput(output)
 {
+    if (output == SoundOutput::Device) {
+        mKeeper = std::make_unique<DeviceKeeper>([](std::function<void()> onLost) -> std::unique_ptr<Voice> {
+            return OpenAlVoice::open(OpenAlVoice::IdlePause::ExceptOnSilentDrivers, std::move(onLost));
+        });
+    }
     if (opening == DeviceOpening::Now)
         openDevice();
 }
@@ -38,44 +37,47 @@ SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : mOutput(ou
 SoundPlayer::~SoundPlayer()
 {
     std::lock_guard lock(mMutex);
-    if (mOpening.valid())
-        mOpening.get();  // an opening device is closed, not left behind
+    if (mKeeper && mVoice && mVoice->hasDevice())
+        mKeeper->retire(std::move(mVoice));
+    mKeeper.reset();
 }
 
 void SoundPlayer::openDevice()
 {
-    startOpening();
-}
-
-void SoundPlayer::startOpening() const
-{
     // Not under mMutex: a play holds that for the whole sound, and the caller may be the window.
     std::call_once(mOpeningStarted, [this] {
-        ALCdevice* device = mOutput == SoundOutput::Device ? OpenAlVoice::openDevice() : nullptr;
-        if (device)
-            mOpening = std::async(std::launch::async, voiceOn, device);
-        else
-            mOpening = std::async(std::launch::deferred, []() -> std::unique_ptr<Voice> {
-                return std::make_unique<SilentVoice>();
-            });
+        if (!mKeeper)
+            return;
+        AlsoftConfig::useForThisProcess();
+        mKeeper->request();
     });
 }
 
-Voice& SoundPlayer::voice() const
+Voice& SoundPlayer::voice(Waiting waiting)
 {
-    if (!mVoice) {
-        startOpening();
-        mVoice = mOpening.get();
-        handOverWaitingSamples();
+    if (mKeeper) {
+        if (mVoice && mVoice->lost()) {
+            mKeeper->reportLost();
+            mKeeper->retire(std::move(mVoice));
+        }
+        if (!mVoice || !mVoice->hasDevice()) {
+            openDevice();
+            mKeeper->request();
+            use(waiting == Waiting::Briefly ? mKeeper->take(kOpeningPatience) : mKeeper->takeWhenSettled());
+        }
     }
+    if (!mVoice)
+        use(std::make_unique<SilentVoice>());
     return *mVoice;
 }
 
-void SoundPlayer::handOverWaitingSamples() const
+void SoundPlayer::use(std::unique_ptr<Voice> voice)
 {
-    for (auto& [id, samples] : mWaitingSamples)
-        mVoice->load(int(id), samples);
-    mWaitingSamples.clear();
+    if (!voice)
+        return;
+    for (const auto& [id, samples] : mSamples)
+        voice->load(int(id), samples);
+    mVoice = std::move(voice);
 }
 
 void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration)
@@ -85,26 +87,24 @@ void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::m
         sound = PcmSound{std::vector<int16_t>(size_t(length), 0)};
     }
     std::lock_guard lock(mMutex);
-    mLoaded[int(id)] = true;
     if (mVoice)
         mVoice->load(int(id), sound->samples);
-    else
-        mWaitingSamples[id] = std::move(sound->samples);  // handed over once the device is ready
+    mSamples[id] = std::move(sound->samples);
 }
 
-bool SoundPlayer::hasDevice() const
+bool SoundPlayer::hasDevice()
 {
     std::lock_guard lock(mMutex);
-    return voice().hasDevice();
+    return voice(Waiting::UntilSettled).hasDevice();
 }
 
 void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> onStart,
                        std::function<void()> onEnd)
 {
     std::lock_guard lock(mMutex);
-    if (!mLoaded[int(id)] || stop.stop_requested())
+    if (!mSamples.contains(id) || stop.stop_requested())
         return;
-    Voice& voice = this->voice();
+    Voice& voice = this->voice(Waiting::Briefly);
     voice.enqueue(int(id));
     bool started = false;
     for (;;) {

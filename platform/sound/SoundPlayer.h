@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 
+class DeviceKeeper;
 class Voice;
 
 // The game's five sounds. Beep1 is the sound of tone 0 ... Beep4 of tone 3.
@@ -33,15 +34,20 @@ enum class DeviceOpening {
 // Plays the game's sounds synchronously. One play at a time: a play returns when its sound has been
 // played to the end. Two plays in a row are separated by a constant gap of silence (kGapBetweenSounds,
 // 20 ms) that belongs to the play before, so that a repeated tone is heard, and seen, twice.
-// Without a device every play is silent and takes exactly as long as with one.
+// Without a device every play is silent and takes exactly as long as with one. The device is opened,
+// closed, and opened again when lost, on a thread of its own: a play never waits on a sound server
+// beyond a moment, and is silent while no device is ready.
 class SoundPlayer {
 public:
-    // Opens the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend), at once or when
-    // openDevice is called, and returns while its context is still being set up on another thread,
-    // which takes tens of milliseconds; the first call that needs the device waits for it. Never
-    // throws for a missing device. Opening now sets the environment as openDevice does.
+    // How long a play waits for a device whose opening has just begun.
+    static constexpr std::chrono::milliseconds kOpeningPatience{40};
+
+    // Starts opening the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend), at once or
+    // when openDevice is called. Never throws for a missing device. Opening now sets the environment
+    // as openDevice does.
     explicit SoundPlayer(SoundOutput output = SoundOutput::Device, DeviceOpening opening = DeviceOpening::Now);
-    // Precondition: no play is running on another thread.
+    // Precondition: no play is running on another thread. Never waits on a sound server for long:
+    // a device still opening or closing is left to its thread.
     ~SoundPlayer();
 
     SoundPlayer(const SoundPlayer&) = delete;
@@ -51,10 +57,12 @@ public:
     // (nothing) plays as silence lasting `fallbackDuration`. A sound never loaded plays nothing and
     // returns at once.
     void load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration);
-    // Starts opening the device unless that has begun. Sets the process environment for a moment
-    // (see AlsoftConfig), so call it while no other thread reads the environment.
+    // Starts opening the device unless that has begun. Sets the process environment for the audio
+    // library (see AlsoftConfig), so call it while no other thread reads the environment.
     void openDevice();
-    bool hasDevice() const;
+    // Whether plays go to a device, once an opening in flight is over. May wait for a sound server's
+    // time-out: not for a thread that must answer the user.
+    bool hasDevice();
 
     // Plays one sound to its end on the calling thread, from any thread; concurrent plays wait for
     // each other. Calls onStart when the sound's first sample starts to play (after what is left of
@@ -67,16 +75,15 @@ public:
               std::function<void()> onEnd = {});
 
 private:
-    void startOpening() const;
-    // Both with mMutex held.
-    Voice& voice() const;  // waits for the device to be ready
-    void handOverWaitingSamples() const;
+    enum class Waiting { Briefly, UntilSettled };
+    // With mMutex held: the voice to play on, a freshly opened device's if there is one.
+    Voice& voice(Waiting waiting);
+    void use(std::unique_ptr<Voice> voice);
 
     const SoundOutput mOutput;
-    mutable std::once_flag mOpeningStarted;
-    mutable std::mutex mMutex;
-    mutable std::future<std::unique_ptr<Voice>> mOpening;
-    mutable std::unique_ptr<Voice> mVoice;
-    mutable std::map<SoundId, std::vector<int16_t>> mWaitingSamples;
-    bool mLoaded[kSoundCount] = {};
+    std::once_flag mOpeningStarted;
+    std::unique_ptr<DeviceKeeper> mKeeper;  // none for silent output
+    std::mutex mMutex;
+    std::unique_ptr<Voice> mVoice;
+    std::map<SoundId, std::vector<int16_t>> mSamples;
 };

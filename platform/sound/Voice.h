@@ -14,6 +14,8 @@ public:
     virtual ~Voice() = default;
 
     virtual bool hasDevice() const = 0;
+    // The device has gone (a sound server that ended, a card unplugged): it will play nothing more.
+    virtual bool lost() const = 0;
     // Stores the samples of sound `index` (a small number), replacing what was stored under it.
     virtual void load(int index, std::span<const int16_t> samples) = 0;
     // Puts sound `index` and the gap behind it into the stream; starts the stream if it has run dry.

@@ -4,10 +4,10 @@
 #include "platform/sound/OpenAlVoice.h"
 #include "platform/sound/SampleTime.h"
 #include "tests/sound/Eventually.h"
-#include "tests/sound/SinkRecorder.h"
 #include "tests/sound/TestSounds.h"
 
 #include "PulseDaemon.h"
+#include "SinkRecorder.h"
 
 #include <gtest/gtest.h>
 

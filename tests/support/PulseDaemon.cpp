@@ -66,20 +66,25 @@ std::unique_ptr<PulseDaemon> PulseDaemon::start(std::string* why)
         *why = std::string("no private directory for the sound server: ") + std::strerror(errno);
         return nullptr;
     }
-    const std::string directory = pattern;
-    const std::string runtime = directory + "/runtime";
-    const std::string script = directory + "/server.pa";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::create_directories(directory + "/home");
-    const std::string socketPath = directory + "/native";
-    writeStartupScript(script, socketPath);
+    std::unique_ptr<PulseDaemon> daemon(new PulseDaemon(0, pattern));
+    std::filesystem::create_directories(daemon->directory_ + "/runtime");
+    std::filesystem::create_directories(daemon->directory_ + "/home");
+    writeStartupScript(daemon->directory_ + "/server.pa", daemon->socketPath_);
+    if (!daemon->spawn(why))
+        return nullptr;
+    return daemon;
+}
 
+bool PulseDaemon::spawn(std::string* why)
+{
+    const std::string runtime = directory_ + "/runtime";
+    const std::string script = directory_ + "/server.pa";
+    const std::string home = directory_ + "/home";
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         *why = std::string("cannot start the sound server: ") + std::strerror(errno);
-        std::filesystem::remove_all(directory);
-        return nullptr;
+        return false;
     }
     if (pid == 0) {
         // Ended with whoever started it, even if that one is killed.
@@ -93,32 +98,59 @@ std::unique_ptr<PulseDaemon> PulseDaemon::start(std::string* why)
         }
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("PULSE_RUNTIME_PATH", runtime.c_str(), 1);
-        ::setenv("HOME", (directory + "/home").c_str(), 1);
+        ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("PULSE_SERVER");
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                  "--use-pid-file=no", "--disallow-module-loading", "-F", script.c_str(), nullptr);
         ::_exit(127);
     }
-
-    std::unique_ptr<PulseDaemon> daemon(new PulseDaemon(pid, directory));
+    pid_ = pid;
     const auto deadline = std::chrono::steady_clock::now() + kReadyTimeout;
-    while (!acceptsConnections(daemon->socketPath_)) {
+    while (!acceptsConnections(socketPath_)) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
-            daemon->pid_ = 0;
+            pid_ = 0;
             *why = WIFEXITED(status) && WEXITSTATUS(status) == 127
                        ? "no sound server: the program pulseaudio cannot be run"
                        : "the sound server pulseaudio ended at start-up";
-            return nullptr;
+            return false;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             *why = "the sound server pulseaudio did not accept clients within 15 s";
-            return nullptr;
+            return false;
         }
         std::this_thread::sleep_for(20ms);
     }
-    return daemon;
+    return true;
+}
+
+void PulseDaemon::freeze()
+{
+    ::kill(pid_, SIGSTOP);
+}
+
+void PulseDaemon::thaw()
+{
+    ::kill(pid_, SIGCONT);
+}
+
+void PulseDaemon::kill()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    reapedWithin(pid_, kExitTimeout);
+    pid_ = 0;
+    // A killed server leaves its socket behind; the next one binds the same path.
+    std::error_code ignored;
+    std::filesystem::remove(socketPath_, ignored);
+}
+
+bool PulseDaemon::restart(std::string* why)
+{
+    kill();
+    return spawn(why);
 }
 
 PulseDaemon::PulseDaemon(pid_t pid, std::string directory)
@@ -129,6 +161,7 @@ PulseDaemon::PulseDaemon(pid_t pid, std::string directory)
 PulseDaemon::~PulseDaemon()
 {
     if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);
         ::kill(pid_, SIGTERM);
         if (!reapedWithin(pid_, kExitTimeout)) {
             ::kill(pid_, SIGKILL);

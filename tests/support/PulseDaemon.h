@@ -21,6 +21,15 @@ public:
     PulseDaemon& operator=(const PulseDaemon&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Stops the server (SIGSTOP), as a hung one: it takes no samples and answers nothing; and lets it
+    // go on again.
+    void freeze();
+    void thaw();
+    // Kills the server (SIGKILL).
+    void kill();
+    // Kills the server and starts a new one on the same socket, as a desktop restarts its sound
+    // server; false, with `why`, when the new one does not accept clients.
+    bool restart(std::string* why);
     // For PULSE_SERVER: "unix:" and the socket's path.
     std::string serverAddress() const { return "unix:" + socketPath_; }
     // The null sink, and the source that records what it plays.
@@ -34,6 +43,7 @@ public:
 
 private:
     PulseDaemon(pid_t pid, std::string directory);
+    bool spawn(std::string* why);
 
     pid_t pid_;
     std::string directory_;

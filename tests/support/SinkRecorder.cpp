@@ -1,4 +1,4 @@
-#include "tests/sound/SinkRecorder.h"
+#include "SinkRecorder.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>

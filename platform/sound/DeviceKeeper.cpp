@@ -1,0 +1,160 @@
+#include "platform/sound/DeviceKeeper.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+struct DeviceKeeper::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // What is wanted.
+    bool openWanted = false;
+    bool retryUntilOpen = false;  // after a loss
+    Clock::time_point nextTryAt;
+    std::vector<std::unique_ptr<Voice>> toClose;
+    bool finishWanted = false;
+    // What is done.
+    std::optional<Clock::time_point> openingSince;
+    std::unique_ptr<Voice> opened;
+    bool lossReported = false;
+    bool ended = false;
+
+    bool tryDue(Clock::time_point now) const { return openWanted && !opened && now >= nextTryAt; }
+    // Nothing more to wait for: a voice is there, or no opening runs or is due.
+    bool settled() const { return opened || (!openingSince && !tryDue(Clock::now())); }
+
+    // With the mutex held.
+    void markLost()
+    {
+        if (opened)
+            return;  // already made good: a device opened since is waiting to be taken
+        openWanted = retryUntilOpen = true;
+        if (!lossReported)
+            std::fputs("vindrel: the sound device was lost; the game goes on silently until it is back\n", stderr);
+        lossReported = true;
+        changed.notify_all();
+    }
+};
+
+DeviceKeeper::DeviceKeeper(Opener opener) : mShared(std::make_shared<Shared>())
+{
+    mThread = std::thread([shared = mShared, opener = std::move(opener)] { run(shared, opener); });
+}
+
+DeviceKeeper::~DeviceKeeper()
+{
+    Shared& s = *mShared;
+    std::unique_lock lock(s.mutex);
+    s.finishWanted = true;
+    s.changed.notify_all();
+    // A call stuck in the audio library keeps its thread; the program does not wait for it.
+    const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
+    lock.unlock();
+    if (ended)
+        mThread.join();
+    else
+        mThread.detach();
+}
+
+// Waits for work: voices to close, or an opening that is due (at once, or at nextTryAt).
+// An opening that fails is due again kRetryInterval later if the device was lost, or else when the
+// next request comes. An opened voice waits in `opened` until the player takes it.
+void DeviceKeeper::run(const std::shared_ptr<Shared>& shared, const Opener& opener)
+{
+    Shared& s = *shared;
+    const std::weak_ptr<Shared> weak = shared;
+    const auto onLost = [weak] {
+        if (const auto alive = weak.lock()) {
+            std::lock_guard lock(alive->mutex);
+            alive->markLost();
+        }
+    };
+    std::unique_lock lock(s.mutex);
+    while (!s.finishWanted) {
+        if (!s.toClose.empty()) {
+            auto closing = std::move(s.toClose);
+            s.toClose.clear();
+            lock.unlock();
+            closing.clear();
+            lock.lock();
+            continue;
+        }
+        if (!s.tryDue(Clock::now())) {
+            if (s.openWanted && !s.opened)
+                s.changed.wait_until(lock, s.nextTryAt);
+            else
+                s.changed.wait(lock);
+            continue;
+        }
+        s.openWanted = s.retryUntilOpen;
+        s.openingSince = Clock::now();
+        s.changed.notify_all();
+        lock.unlock();
+        std::unique_ptr<Voice> voice = opener(onLost);
+        lock.lock();
+        s.openingSince.reset();
+        s.nextTryAt = Clock::now() + kRetryInterval;
+        if (voice) {
+            s.opened = std::move(voice);
+            s.openWanted = s.retryUntilOpen = false;
+            if (s.lossReported)
+                std::fputs("vindrel: the sound device is back\n", stderr);
+            s.lossReported = false;
+        }
+        s.changed.notify_all();
+    }
+    auto closing = std::move(s.toClose);
+    closing.push_back(std::move(s.opened));
+    lock.unlock();
+    closing.clear();
+    lock.lock();
+    s.ended = true;
+    s.changed.notify_all();
+}
+
+void DeviceKeeper::request()
+{
+    std::lock_guard lock(mShared->mutex);
+    if (!mShared->opened)
+        mShared->openWanted = true;
+    mShared->changed.notify_all();
+}
+
+void DeviceKeeper::reportLost()
+{
+    std::lock_guard lock(mShared->mutex);
+    mShared->markLost();
+}
+
+std::unique_ptr<Voice> DeviceKeeper::take(std::chrono::milliseconds patience)
+{
+    Shared& s = *mShared;
+    std::unique_lock lock(s.mutex);
+    // A request not yet picked up by the thread counts as an opening that begins now.
+    const Clock::time_point now = Clock::now();
+    const bool waitWorthwhile = s.openingSince || s.tryDue(now);
+    if (waitWorthwhile && !s.opened) {
+        const Clock::time_point giveUpAt = (s.openingSince ? *s.openingSince : now) + patience;
+        s.changed.wait_until(lock, giveUpAt, [&s] { return s.settled(); });
+    }
+    return std::move(s.opened);
+}
+
+std::unique_ptr<Voice> DeviceKeeper::takeWhenSettled()
+{
+    Shared& s = *mShared;
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&s] { return s.settled(); });
+    return std::move(s.opened);
+}
+
+void DeviceKeeper::retire(std::unique_ptr<Voice> voice)
+{
+    if (!voice)
+        return;
+    std::lock_guard lock(mShared->mutex);
+    mShared->toClose.push_back(std::move(voice));
+    mShared->changed.notify_all();
+}
