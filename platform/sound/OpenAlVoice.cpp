@@ -4,6 +4,8 @@
 #include "platform/sound/OpenAlLibrary.h"
 #include "platform/sound/SampleTime.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -40,6 +42,31 @@ using EventProc = void(AL_APIENTRY*)(ALenum type, ALuint object, ALuint param, A
                                      const ALchar* message, void* user);
 using EventCallbackProc = void(AL_APIENTRY*)(EventProc callback, void* user);
 using EventControlProc = void(AL_APIENTRY*)(ALsizei count, const ALenum* types, ALboolean enable);
+
+// The ALSA library, which OpenAL Soft tries when no sound server answers, prints a line of its own for
+// every step that fails; the game says in one line that there is no sound instead.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa()
+{
+    static const bool quiet = [] {
+        // Never unloaded: OpenAL Soft loads the same library and uses it until the process ends.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+        auto setHandler = alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+        return setHandler && setHandler(ignoreAlsaError) == 0;
+    }();
+    (void)quiet;
+}
+
+void reportNoSound(const std::string& why)
+{
+    static std::once_flag reported;
+    std::call_once(reported, [&why] { std::fprintf(stderr, "vindrel: no sound: %s\n", why.c_str()); });
+}
+
+// Once a device has opened, a failure to open another is a loss, which the player reports.
+std::atomic<bool> anyDeviceOpened{false};
 
 const char* deviceName(ALCdevice* device)
 {
@@ -96,14 +123,18 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::functio
 {
     std::string why;
     if (!openal::load(&why)) {
-        static std::once_flag reported;
-        std::call_once(reported, [&why] { std::fprintf(stderr, "vindrel: no sound: %s\n", why.c_str()); });
+        reportNoSound(why);
         return nullptr;
     }
     AlsoftConfig::useForThisProcess();
+    quietAlsa();
     ALCdevice* device = openal::alcOpenDevice(nullptr);
-    if (!device)
+    if (!device) {
+        if (!anyDeviceOpened)
+            reportNoSound("no audio device can be opened");
         return nullptr;
+    }
+    anyDeviceOpened = true;
     const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
     ALCcontext* context = openal::alcCreateContext(device, attributes);
     if (!context) {
