@@ -4,14 +4,14 @@
 #include "platform/sound/WaveFile.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
-#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 class DeviceKeeper;
 class Voice;
