@@ -1,6 +1,5 @@
 #include "platform/sound/SoundPlayer.h"
 
-#include "platform/sound/SampleTime.h"
 #include "tests/sound/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +31,9 @@ TEST(MissingDevice, PlaysSilentlyForTheSoundsLength)
     const auto took = Clock::now() - called;
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(ends, 1);
-    EXPECT_GE(took, tone.duration());
-    EXPECT_LT(took, tone.duration() + std::chrono::milliseconds(150));
+    const auto length = std::chrono::microseconds(199818);  // 8812 samples at 44.1 kHz
+    EXPECT_GE(took, length);
+    EXPECT_LT(took, length + std::chrono::milliseconds(150));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "platform/sound/AlsoftConfig.h"
 #include "platform/sound/OpenAlVoice.h"
-#include "platform/sound/SampleTime.h"
 #include "tests/sound/Eventually.h"
 #include "tests/sound/TestSounds.h"
 
@@ -78,7 +77,7 @@ TEST(OpenAlVoice, MixesInPeriodsOf512SamplesAndPausesEvenTheNullDriver)
 {
     const auto voice = OpenAlVoice::open();
     ASSERT_NE(voice, nullptr) << "the tests run with ALSOFT_DRIVERS=null";
-    EXPECT_EQ(voice->mixesPerSecond(), kSampleRate / AlsoftConfig::kPeriodSamples);
+    EXPECT_EQ(voice->mixesPerSecond(), 86) << "44100 / 512";
     EXPECT_TRUE(voice->pausesWhenIdle());
 }
 

@@ -22,7 +22,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr size_t kToneSamples = 8820;  // 200 ms
+constexpr size_t kToneSamples = 8820;
+constexpr milliseconds kStressToneLength{200};  // 8820 samples at 44.1 kHz
 constexpr int kPlays = 33;
 // Around the 300 ms after which a resting device is paused.
 constexpr int kShortestGapMs = 250;
@@ -121,8 +122,8 @@ TEST_F(PauseResumeStress, EveryPlayAfterAGapAroundThePauseIsHeard)
         std::this_thread::sleep_for(milliseconds(gapMs));
         pausedBefore += voice->paused() ? 1 : 0;
         const auto took = play(*voice);
-        EXPECT_GE(took, samplesToDuration(kToneSamples));
-        EXPECT_LT(took, samplesToDuration(kToneSamples) + kLateBound);
+        EXPECT_GE(took, kStressToneLength);
+        EXPECT_LT(took, kStressToneLength + kLateBound);
         // A paused or stuck device leaves the source with samples to play.
         EXPECT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "the device did not play the sound";
         EXPECT_FALSE(voice->stalled());
@@ -165,8 +166,8 @@ TEST_F(PauseResumeStress, AServerThatStopsAnsweringCostsOneLinePerEpisodeAndNoTi
         for (const int gapMs : episode.gapsMs) {
             std::this_thread::sleep_for(milliseconds(gapMs));
             const auto took = play(*voice);
-            EXPECT_GE(took, samplesToDuration(kToneSamples));
-            EXPECT_LT(took, samplesToDuration(kToneSamples) + kLateBound) << "the play waited for the server";
+            EXPECT_GE(took, kStressToneLength);
+            EXPECT_LT(took, kStressToneLength + kLateBound) << "the play waited for the server";
         }
         EXPECT_TRUE(voice->stalled());
         ASSERT_EQ(::kill(pulse.daemon->pid(), SIGCONT), 0);

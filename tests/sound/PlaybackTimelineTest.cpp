@@ -1,6 +1,5 @@
 #include "platform/sound/PlaybackTimeline.h"
 
-#include "platform/sound/SampleTime.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +13,15 @@ TEST(PlaybackTimeline, EverySampleStartsAtItsOwnTime)
 {
     PlaybackTimeline timeline;
     timeline.restart(kStart);
-    for (int64_t position : {int64_t(0), int64_t(1), int64_t(441), int64_t(8812), int64_t(8812 + kGapSamples),
-                             int64_t(kSampleRate) * 3600}) {
+    for (int64_t position : {int64_t(0), int64_t(1), int64_t(441), int64_t(8812), int64_t(8812 + 882),
+                             int64_t(44100) * 3600}) {
         SCOPED_TRACE(position);
         const Clock::time_point time = timeline.timeOf(position);
         EXPECT_EQ(timeline.position(time), position);
         EXPECT_EQ(timeline.position(time - std::chrono::nanoseconds(1)), std::max<int64_t>(position - 1, 0));
     }
     EXPECT_EQ(timeline.position(kStart - std::chrono::seconds(1)), 0) << "nothing plays before the start";
-    EXPECT_EQ(timeline.timeOf(8812 + kGapSamples) - timeline.timeOf(8812), kGapBetweenSounds);
+    EXPECT_EQ(timeline.timeOf(8812 + 882) - timeline.timeOf(8812), std::chrono::milliseconds(20));
 }
 
 struct PhaseCase {

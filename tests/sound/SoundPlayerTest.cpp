@@ -1,6 +1,5 @@
 #include "platform/sound/SoundPlayer.h"
 
-#include "platform/sound/SampleTime.h"
 #include "tests/sound/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +14,9 @@ using std::chrono::milliseconds;
 
 // Timing bounds are generous: they catch a play that returns early or hangs, not a slow machine.
 constexpr milliseconds kPromptly{150};
-constexpr size_t kFirstToneSamples = 8812;     // 0.2 s, as the first tone
-constexpr size_t kBuzzerSamples = 105690; // 2.4 s
+constexpr size_t kFirstToneSamples = 8812;  // as the first tone
+constexpr auto kFirstToneLength = std::chrono::microseconds(199818);  // 8812 samples at 44.1 kHz
+constexpr size_t kBuzzerSamples = 105690;  // 2.4 s
 constexpr auto kFallback = milliseconds(150);
 
 struct TimedPlay {
@@ -46,11 +46,6 @@ TimedPlay timedPlay(SoundPlayer& player, SoundId id, std::stop_token stop = {})
         });
     play.returned = Clock::now();
     return play;
-}
-
-std::chrono::nanoseconds lengthOf(size_t samples)
-{
-    return samplesToDuration(int64_t(samples));
 }
 
 class SoundPlayerTest : public testing::TestWithParam<SoundOutput> {
@@ -83,7 +78,7 @@ struct LengthCase {
 TEST_P(SoundPlayerTest, APlayLastsItsSoundAndReturnsPromptlyAfterIt)
 {
     const LengthCase cases[] = {
-        {"a loaded tone", SoundId::Beep1, lengthOf(kFirstToneSamples)},
+        {"a loaded tone", SoundId::Beep1, kFirstToneLength},
         {"a missing sound, silent for its fallback", SoundId::Beep2, kFallback},
     };
     for (const LengthCase& c : cases) {
@@ -105,7 +100,7 @@ TEST_P(SoundPlayerTest, TwoEqualSoundsInARowAreOneShortGapApart)
 {
     const TimedPlay first = timedPlay(player, SoundId::Beep1);
     const TimedPlay second = timedPlay(player, SoundId::Beep1);
-    EXPECT_GE(second.started - first.started, lengthOf(kFirstToneSamples) + milliseconds(15));
+    EXPECT_GE(second.started - first.started, kFirstToneLength + milliseconds(15));
     EXPECT_LT(first.ended, second.started) << "the lamp goes dark between the two";
     EXPECT_LT(second.started - first.ended, milliseconds(20) + milliseconds(50));
 }
@@ -126,26 +121,29 @@ TEST_P(SoundPlayerTest, AStopRequestEndsThePlayAtOnceAndTheNextPlayIsWhole)
     EXPECT_EQ(stopped.ends, 1) << "a lamp lit at the start is darkened";
 
     const TimedPlay next = timedPlay(player, SoundId::Beep1);
-    EXPECT_GE(next.returned - next.called, lengthOf(kFirstToneSamples));
-    EXPECT_LT(next.returned - next.called, lengthOf(kFirstToneSamples) + kPromptly);
+    EXPECT_GE(next.returned - next.called, kFirstToneLength);
+    EXPECT_LT(next.returned - next.called, kFirstToneLength + kPromptly);
 }
 
-TEST_P(SoundPlayerTest, APlayStoppedBeforeItBeginsDoesNothing)
+TEST_P(SoundPlayerTest, PlaysThatCannotSoundDoNothingAndReturnAtOnce)
 {
-    std::stop_source stop;
-    stop.request_stop();
-    const TimedPlay play = timedPlay(player, SoundId::Buzzer, stop.get_token());
-    EXPECT_EQ(play.starts, 0);
-    EXPECT_EQ(play.ends, 0);
-    EXPECT_LT(play.returned - play.called, kPromptly);
-}
-
-TEST_P(SoundPlayerTest, ASoundNeverLoadedPlaysNothing)
-{
-    const TimedPlay play = timedPlay(player, SoundId::Beep4);
-    EXPECT_EQ(play.starts, 0);
-    EXPECT_EQ(play.ends, 0);
-    EXPECT_LT(play.returned - play.called, kPromptly);
+    std::stop_source stopped;
+    stopped.request_stop();
+    const struct {
+        const char* name;
+        SoundId id;
+        std::stop_token stop;
+    } cases[] = {
+        {"stopped before it begins", SoundId::Buzzer, stopped.get_token()},
+        {"a sound never loaded", SoundId::Beep4, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimedPlay play = timedPlay(player, c.id, c.stop);
+        EXPECT_EQ(play.starts, 0);
+        EXPECT_EQ(play.ends, 0);
+        EXPECT_LT(play.returned - play.called, kPromptly);
+    }
 }
 
 TEST_P(SoundPlayerTest, PlaysFromTwoThreadsTakeTurns)
@@ -174,7 +172,7 @@ TEST(SoundPlayerOnRequest, SoundsLoadedBeforeTheDeviceOpensPlayWhole)
         EXPECT_TRUE(player.hasDevice());
         EXPECT_EQ(play.starts, 1);
         EXPECT_EQ(play.ends, 1);
-        EXPECT_GE(play.ended - play.started, lengthOf(kFirstToneSamples) - milliseconds(1));
+        EXPECT_GE(play.ended - play.started, kFirstToneLength - milliseconds(1));
     }
 }
 

@@ -119,7 +119,13 @@ TEST(ParseWave, SurvivesRandomDamage)
         damaged.resize(damaged.size() - random() % 8);
         std::string error;
         const auto sound = parseWave(damaged, &error);
-        EXPECT_TRUE(sound.has_value() || !error.empty());
+        // Read within what the file holds, or refused with a reason.
+        if (sound) {
+            EXPECT_LE(sound->samples.size(), kSamples.size());
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error, "");
+        }
     }
 }
 

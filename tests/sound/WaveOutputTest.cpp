@@ -1,7 +1,5 @@
 #include "platform/sound/SoundPlayer.h"
 
-#include "platform/sound/AlsoftConfig.h"
-#include "platform/sound/SampleTime.h"
 #include "tests/sound/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +71,8 @@ TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
     std::filesystem::create_directories(directory);
     const auto output = directory / "out.wav";
     const auto config = directory / "alsoft.conf";
-    std::ofstream(config) << "[general]\nfrequency = 44100\nperiod_size = " << AlsoftConfig::kPeriodSamples
-                          << "\nperiods = " << AlsoftConfig::kPeriods
+    // The game's period, 512 samples three times over.
+    std::ofstream(config) << "[general]\nfrequency = 44100\nperiod_size = 512\nperiods = 3"
                           << "\nchannels = mono\nsample-type = float32\n[wave]\nfile = " << output.string() << "\n";
     setenv("ALSOFT_CONF", config.c_str(), 1);
 
