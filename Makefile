@@ -9,7 +9,7 @@ HEADLESS  := QT_QPA_PLATFORM=offscreen ALSOFT_DRIVERS=null
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 TSAN_FLAGS := -fsanitize=thread -O1 -g
 ASAN_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g
 
@@ -29,10 +29,11 @@ run: build
 		echo "vindrel: a graphical display is needed (neither DISPLAY nor WAYLAND_DISPLAY is set)"; exit 1; fi
 	@$(BUILD_DIR)/app/vindrel
 
-# The suite and the package, then the engine under ThreadSanitizer, then the game and its
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer. The three trees are built first,
-# one after another; then their tests run one tree at a time, so that no compiler and no other
-# tree's tests take the processor from the tests that measure time (tones, the player's seconds).
+# The suite and the package, then the engine and the sound layer under ThreadSanitizer, then the
+# game and its tests under AddressSanitizer and UndefinedBehaviorSanitizer. The three trees are
+# built first, one after another; then their tests run one tree at a time, so that no compiler and
+# no other tree's tests take the processor from the tests that measure time (tones, the player's
+# seconds).
 test: deps
 	@$(MAKE) --no-print-directory build-asan build build-tsan
 	@$(MAKE) -k --no-print-directory test-main test-tsan test-asan
@@ -41,7 +42,7 @@ test-main: build
 	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(TEST_JOBS)
 
 build-tsan: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_ENGINE_ONLY=ON \
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_CORE_ONLY=ON \
 		-DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
 
