@@ -12,9 +12,6 @@ inline const QString kLitLampBitmap = QStringLiteral(":/bitmap/136");
 inline const QString kLampMaskBitmap = QStringLiteral(":/bitmap/137");
 inline const QString kScratchBitmap = QStringLiteral(":/bitmap/138");
 
-// The bitmaps in the order of the main window's slots 0..3 (identifiers 135..138).
-inline const QString kBitmapSlots[4] = {kBoardBitmap, kLitLampBitmap, kLampMaskBitmap, kScratchBitmap};
-
 inline const QString kBuzzerWave = QStringLiteral(":/wave/BZZZ");
 inline const QString kWaveResourcePrefix = QStringLiteral(":/wave/");
 

@@ -48,7 +48,8 @@ public:
 
     // The control with this id, or nullptr (also for kNoControlId).
     QWidget* GetDlgItem(int controlId) const;
-    // The control made from the template's entry at `index`, or nullptr.
+    // The control made from the template's entry at `index`, or nullptr. For tests: controls without
+    // an id (texts, frames, the icon) have no other way in.
     QWidget* controlAt(std::size_t index) const;
 
     int templateId() const { return dialogTemplate_.id; }

@@ -46,10 +46,11 @@ public:
     bool pausesWhenIdle() const { return mSleep != nullptr; }
     bool paused() const;
     // Whether the device is taken to have stopped playing (since the last sound it played in time).
+    // For tests: a play takes the same time either way, so nothing else shows it.
     bool stalled() const { return mStalled; }
     // Whether the source still has queued samples to mix.
     bool sourcePlaying() const;
-    // How often the mixer runs: the sample rate over the period.
+    // How often the mixer runs: the sample rate over the period. For tests: the period shows nowhere else.
     int mixesPerSecond() const;
 
 private:

@@ -59,11 +59,18 @@ TEST(ResourceLibrary, NamesEachToneSoundAfterItsOneBasedNumber)
 
 TEST(ResourceLibrary, BitmapsLoadInQtAtTheirSizes)
 {
-    const QSize sizes[] = {{514, 512}, {32, 32}, {32, 32}, {32, 32}};
-    for (int slot = 0; slot < 4; ++slot) {
-        SCOPED_TRACE(slot);
-        const QImage image(assets::kBitmapSlots[slot]);
-        EXPECT_EQ(image.size(), sizes[slot]);
+    const struct {
+        const char* path;
+        QSize size;
+    } bitmaps[] = {
+        {":/bitmap/135", {514, 512}},  // the board
+        {":/bitmap/136", {32, 32}},    // the lit lamp
+        {":/bitmap/137", {32, 32}},    // the lamp's mask
+        {":/bitmap/138", {32, 32}},    // the scratch square
+    };
+    for (const auto& bitmap : bitmaps) {
+        SCOPED_TRACE(bitmap.path);
+        EXPECT_EQ(QImage(QString::fromLatin1(bitmap.path)).size(), bitmap.size);
     }
 }
 

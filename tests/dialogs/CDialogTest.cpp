@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <climits>
 #include <functional>
 
@@ -331,9 +333,13 @@ TEST_F(CDialogTest, WidensTheUnitAcrossUntilATooNarrowTextFits)
     CDialog dialog(kNarrow);
     ASSERT_TRUE(dialog.Create());
     const QWidget& text = *dialog.controlAt(0);
-    EXPECT_GT(dialog.baseUnits().width, fontBaseUnits(dialog.font()).width);
+    // The font's own units: the average width of the 52 letters, and its height.
+    const QFontMetrics metrics(dialog.font());
+    const double fontWidth =
+        std::round(metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0);
+    EXPECT_GT(dialog.baseUnits().width, fontWidth);
     EXPECT_GE(text.width(), text.fontMetrics().horizontalAdvance(QString::fromUtf8(kNarrowControls[0].text)));
-    EXPECT_EQ(dialog.baseUnits().height, fontBaseUnits(dialog.font()).height);
+    EXPECT_EQ(dialog.baseUnits().height, metrics.height());
 }
 
 }  // namespace

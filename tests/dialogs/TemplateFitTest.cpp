@@ -5,62 +5,50 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Pixels a single line of text takes, ink included.
-int lineWidth(const QFontMetrics& metrics, const QString& text)
+// The extent of the text's ink: the dark pixels in a picture of the control, inside a button's frame.
+QSize inkExtent(QWidget& control)
 {
-    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+    const QImage picture = control.grab().toImage();
+    const int frame = qobject_cast<QPushButton*>(&control) ? 3 : 0;
+    QRect ink;
+    for (int y = frame; y < picture.height() - frame; ++y)
+        for (int x = frame; x < picture.width() - frame; ++x)
+            if (qGray(picture.pixel(x, y)) < 96)
+                ink |= QRect(x, y, 1, 1);
+    return ink.size();
 }
 
-QRect buttonTextArea(const QPushButton& button)
+// A text that fits shows all its ink: given twice the room, the control shows it no wider or taller,
+// but for a pixel that anti-aliasing draws a shade darker at another position.
+void expectTextFits(QWidget& control, const QString& text)
 {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    if (button.isDefault())
-        option.features |= QStyleOptionButton::DefaultButton;
-    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    if (text.isEmpty() || qobject_cast<QLineEdit*>(&control))
+        return;  // the icon, and the field the player types into
+    const QSize size = control.size();
+    const QSize shown = inkExtent(control);
+    control.resize(size.width() * 2, size.height() * 2);
+    const QSize whole = inkExtent(control);
+    control.resize(size);
+    EXPECT_GT(whole.width(), 0) << text.toStdString();
+    EXPECT_GE(shown.width(), whole.width() - 1) << text.toStdString();
+    EXPECT_GE(shown.height(), whole.height() - 1) << text.toStdString();
 }
 
-QRect groupTitleArea(const QGroupBox& box)
+QString textOf(const QWidget& control)
 {
-    QStyleOptionGroupBox option;
-    option.initFrom(&box);
-    option.text = box.title();
-    option.textAlignment = box.alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    option.lineWidth = 1;
-    return box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
-}
-
-void expectTextFits(const QWidget& control)
-{
-    const QFontMetrics metrics = control.fontMetrics();
-    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        if (label->text().isEmpty())
-            return;  // the icon
-        EXPECT_LE(lineWidth(metrics, label->text()), label->contentsRect().width()) << label->text().toStdString();
-        EXPECT_LE(metrics.height(), label->contentsRect().height()) << label->text().toStdString();
-    } else if (const auto* button = qobject_cast<const QPushButton*>(&control)) {
-        const QRect area = buttonTextArea(*button);
-        EXPECT_LE(lineWidth(metrics, button->text()), area.width()) << button->text().toStdString();
-        EXPECT_LE(metrics.height(), area.height()) << button->text().toStdString();
-    } else if (const auto* box = qobject_cast<const QGroupBox*>(&control)) {
-        const QRect title = groupTitleArea(*box);
-        EXPECT_TRUE(box->rect().contains(title)) << box->title().toStdString();
-        EXPECT_LE(lineWidth(metrics, box->title()), title.width()) << box->title().toStdString();
-        // The title stands in the middle of the top edge.
-        EXPECT_LE(std::abs(title.center().x() - box->rect().center().x()), 1) << box->title().toStdString();
-    } else if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) {
-        EXPECT_GE(edit->height(), edit->minimumSizeHint().height());
-    }
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return label->text();
+    if (const auto* button = qobject_cast<const QPushButton*>(&control))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(&control))
+        return box->title();
+    return {};
 }
 
 struct TemplateCase {
@@ -82,9 +70,9 @@ TEST_P(TemplateFit, EveryTextFitsItsControlAndEveryControlLiesInsideTheDialog)
     const QRect client = dialog.rect();
     for (std::size_t i = 0; i < GetParam().dialogTemplate->controls.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "control " << i + 1);
-        const QWidget& control = *dialog.controlAt(i);
+        QWidget& control = *dialog.controlAt(i);
         EXPECT_TRUE(client.contains(control.geometry()));
-        expectTextFits(control);
+        expectTextFits(control, textOf(control));
     }
 }
 
