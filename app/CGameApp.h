@@ -29,7 +29,6 @@ public:
     const QStringList& startupProblems() const { return startupProblems_; }
     RecordStore& records() { return *records_; }
     // The pause between showing the window and the invitation.
-    const QTimer& startupPause() const { return startupPause_; }
 
     // For a process that ends without returning from main: stops the playback worker and closes
     // the sound device, leaving the window as it is. Nothing plays afterwards.

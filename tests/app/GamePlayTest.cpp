@@ -95,21 +95,4 @@ TEST(GamePlay, AFullMelodyShowsTheCapacityMessageAndEndsTheGame)
     EXPECT_EQ(game.length(), 1020);
 }
 
-TEST(GamePlay, WithoutAKeyTheGameEndsAfterThreeSeconds)
-{
-    RunningGame running;
-    Game& game = running.game();
-    running.waitWhileBusy();
-    running.type('q');
-    ASSERT_TRUE(game.busy());
-    running.waitWhileBusy();  // the player's time starts when the replay ends
-    QElapsedTimer playersTime;
-    playersTime.start();
-    ASSERT_TRUE(waitUntil([&] { return game.busy(); }));  // the buzzer
-    // Thirty ticks of 0.1 s; the upper bound only allows for a slow machine.
-    EXPECT_GE(playersTime.elapsed(), 2950);
-    EXPECT_LE(playersTime.elapsed(), 3500);
-    EXPECT_EQ(game.pos(), 0);
-}
-
 }  // namespace

@@ -49,15 +49,27 @@ TEST(Keyboard, OnlyThePlainLowerCaseLettersStartAGame)
     EXPECT_EQ(running.game().mode(), GameMode::Game1);
 }
 
-TEST(Keyboard, AltWithTheMnemonicOpensTheGameMenu)
+TEST(Keyboard, TheMenuKeysOpenTheGameMenuAndStartNothing)
 {
-    RunningGame running;
-    running.waitWhileBusy();
-    QMenu* gameMenu = running.frame()->menuBar()->actions().constFirst()->menu();
-    QTest::keyClick(running.frame(), Qt::Key_H, Qt::AltModifier);
-    EXPECT_TRUE(waitUntil([&] { return gameMenu->isVisible(); }));
-    gameMenu->close();
-    EXPECT_FALSE(running.game().inGame());
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"F10", Qt::Key_F10, Qt::NoModifier},
+        {"Alt with the mnemonic", Qt::Key_H, Qt::AltModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningGame running;
+        running.waitWhileBusy();
+        QMenu* gameMenu = running.frame()->menuBar()->actions().constFirst()->menu();
+        QTest::keyClick(running.frame(), c.key, c.modifiers);
+        EXPECT_TRUE(waitUntil([&] { return gameMenu->isVisible(); }));
+        gameMenu->close();
+        EXPECT_FALSE(running.game().inGame());
+        EXPECT_EQ(running.game().length(), 0);
+    }
 }
 
 }  // namespace

@@ -182,9 +182,31 @@ TEST(Startup, MissingPicturesAndSoundsAreReportedAndTheGameStillRuns)
     EXPECT_TRUE(problems.filter(":/no/such/board").size() == 1);
     EXPECT_TRUE(problems.filter(":/no/such/tone").size() == 1);
 
-    // The plain board shows, and the silent tone keeps the lamp lit for its time.
+    // The plain board shows its pads in their colours around the dark lamps, and the silent tone
+    // keeps the lamp lit for its time.
     CMainFrame* frame = app.mainFrame();
-    EXPECT_FALSE(frame->board()->grab().toImage().isNull());
+    const QImage board = frame->board()->grab().toImage();
+    ASSERT_EQ(board.size(), QSize(512, 512));
+    const struct {
+        const char* name;
+        QPoint lampCentre;  // of the lamp squares at (184, 180), (185, 304), (309, 303), (308, 179)
+        QPoint outward;
+        int hueFrom, hueTo;
+    } pads[] = {
+        {"top-left, yellow", {200, 196}, {-60, -60}, 45, 65},
+        {"bottom-left, blue", {201, 320}, {-60, 60}, 190, 240},
+        {"bottom-right, orange", {325, 319}, {60, 60}, 15, 44},
+        {"top-right, red", {324, 195}, {60, -60}, 0, 14},
+    };
+    for (const auto& pad : pads) {
+        SCOPED_TRACE(pad.name);
+        const QColor colour = board.pixelColor(pad.lampCentre + pad.outward);
+        EXPECT_GE(colour.hue(), pad.hueFrom);
+        EXPECT_LE(colour.hue(), pad.hueTo);
+        EXPECT_GT(colour.saturation(), 128);
+        const QColor lamp = board.pixelColor(pad.lampCentre);
+        EXPECT_LT(lamp.lightness(), 100) << "the lamp is dark";
+    }
     QElapsedTimer clock;
     clock.start();
     frame->flashTone(2, {});
@@ -227,7 +249,6 @@ TEST(Startup, NoKeyOrGameCommandActsBeforeTheInvitation)
     RunningGame running;
     CMainFrame* frame = running.frame();
     LampLog lamps(frame->board());
-    EXPECT_EQ(running.app->startupPause().interval(), 500);
 
     // Nothing has run the event loop yet, so the half-second has not passed.
     for (const char key : {'q', 'r', 'c', 'f'})
@@ -241,23 +262,13 @@ TEST(Startup, NoKeyOrGameCommandActsBeforeTheInvitation)
     // The window paints meanwhile, and the invitation plays all the same.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     running.waitForInvitation();
+    // Half a second to see the board first.
     EXPECT_GE(sinceStart.elapsed(), 500);
+    EXPECT_LT(sinceStart.elapsed(), 2000);
     running.waitWhileBusy();
     ASSERT_TRUE(waitUntil([&] { return lamps.tones().size() == 8; }));
     EXPECT_EQ(lamps.tones(), (std::vector<int>{0, -1, 1, -1, 2, -1, 3, -1}));
     EXPECT_FALSE(running.game().inGame());
-    EXPECT_EQ(running.game().length(), 0);
-}
-
-TEST(Startup, F10OpensTheGameMenu)
-{
-    RunningGame running;
-    running.waitWhileBusy();
-    QTest::keyClick(running.frame(), Qt::Key_F10);
-    QApplication::processEvents();
-    QMenu* gameMenu = running.frame()->menuBar()->actions().constFirst()->menu();
-    EXPECT_TRUE(gameMenu->isVisible());
-    gameMenu->close();
     EXPECT_EQ(running.game().length(), 0);
 }
 

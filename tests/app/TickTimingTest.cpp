@@ -99,6 +99,7 @@ TEST(TickTiming, TheTimeLimitEndsAGameThreeSecondsAfterThePlayersTimeBegins)
         const double waited = secondsSince(timeBegan);
         EXPECT_GE(waited, c.lowerBound);
         EXPECT_LE(waited, 3.0 + kLateness);
+        EXPECT_EQ(game.pos(), c.afterACorrectKey ? 1 : 0) << "ended by the time, not by a key";
         running.waitWhileBusy(20000);
         EXPECT_FALSE(game.inGame());
     }
