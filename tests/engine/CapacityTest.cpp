@@ -1,6 +1,7 @@
 #include "GameTestSupport.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -30,8 +31,11 @@ TEST(Capacity, AFullMelodyEndsTheGameOnceEvenWhileTicksArrive)
         rig.host.setLogging(true);
         rig.host.clearLog();
         rig.host.setRunner(c.runner);
-        // The message box's own loop delivers ticks, and perhaps a stray key.
-        rig.host.whileCapacityMessageOpen = [&rig] {
+        // The message box's own loop delivers ticks, and perhaps a stray key; a window that sleeps until
+        // a tick can act has nothing to wait for meanwhile.
+        std::optional<int> ticksUntilLimitWhileOpen = 0;
+        rig.host.whileCapacityMessageOpen = [&rig, &ticksUntilLimitWhileOpen] {
+            ticksUntilLimitWhileOpen = rig.game.ticksUntilLimit();
             rig.ticks(kTicksWhileMessageOpen);
             rig.game.onChar(U'q');
             rig.game.newGame1();
@@ -40,6 +44,7 @@ TEST(Capacity, AFullMelodyEndsTheGameOnceEvenWhileTicksArrive)
         rig.repeatMelody();
 
         EXPECT_EQ(rig.host.capacityMessages(), 1);
+        EXPECT_EQ(ticksUntilLimitWhileOpen, std::nullopt);
         EXPECT_EQ(rig.host.overlappingStarts(), 0);
         EXPECT_EQ(rig.game.busy(), c.runner == FakeGameHost::Runner::Pending);
         rig.host.runPending();

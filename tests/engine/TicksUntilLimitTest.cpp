@@ -81,18 +81,4 @@ TEST_F(EngineTest, NothingToWaitForWhileTicksAreIgnored)
     EXPECT_EQ(game.ticksUntilLimit(), 30);
 }
 
-TEST(TicksUntilLimit, NothingToWaitForWhileTheCapacityMessageIsOpen)
-{
-    GameRig rig;
-    rig.host.setLogging(false);
-    rig.playUntilLength(GameMode::Game1, 1019);
-    std::optional<int> whileOpen = 0;
-    rig.host.whileCapacityMessageOpen = [&] { whileOpen = rig.game.ticksUntilLimit(); };
-
-    rig.repeatMelody();
-
-    EXPECT_EQ(rig.host.capacityMessages(), 1);
-    EXPECT_EQ(whileOpen, std::nullopt);
-}
-
 } // namespace
