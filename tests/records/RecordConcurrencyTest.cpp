@@ -152,7 +152,9 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
                      (left.stampedAnHourAhead ? ", stamped an hour ahead" : ""));
         const QString path = settingsPath(QStringLiteral("left-%1.conf").arg(++row));
         RecordStore store(path);
+        const auto plainFrom = std::chrono::steady_clock::now();
         ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+        const auto plainWrite = std::chrono::steady_clock::now() - plainFrom;
         QString emptyLock = path + lockSuffix;
         if (left.ownerKilled) {
             QProcess owner;
@@ -172,7 +174,9 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
 
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome, RecordWriteOutcome::Written);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        // A moment: the lock is watched for its fill time, 1 s, then the record is written as usual
+        // (a synced write, slow on a busy machine).
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1) + 2 * plainWrite + std::chrono::seconds(1));
         EXPECT_EQ(store.readBestTones(GameMode::Game1), 2);
         EXPECT_FALSE(QFile::exists(path + lockSuffix));
     }
