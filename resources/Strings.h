@@ -10,4 +10,3 @@ inline constexpr char kCapacityMessage[] =
     "a hra již nemá kapacitu na další tóny melodie.\n"
     "Taková paměť se jen tak nevidí.";
 
-inline constexpr char kEnterIntegerMessage[] = "Please enter an integer.";

@@ -2,8 +2,8 @@
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/DialogInteger.h"
-#include "resources/Strings.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -53,8 +53,9 @@ void DataExchange::exchangeInteger(int controlId, int& value)
 void DataExchange::rejectField(QLineEdit& field)
 {
     failed_ = true;
-    QMessageBox message(QMessageBox::Warning, QString::fromUtf8(kAppName),
-                        QString::fromUtf8(kEnterIntegerMessage), QMessageBox::Ok, &dialog_);
+    // The dialog layer's own text, in the caption the application gave itself.
+    QMessageBox message(QMessageBox::Warning, QCoreApplication::applicationName(),
+                        QStringLiteral("Please enter an integer."), QMessageBox::Ok, &dialog_);
     message.exec();
     field.setFocus(Qt::OtherFocusReason);
     field.selectAll();

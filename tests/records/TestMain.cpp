@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
 
     QApplication application(argc, argv);
+    // As the game names itself; the dialogs' message boxes take it for their caption.
+    QApplication::setApplicationName(QStringLiteral("Vindrel"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
