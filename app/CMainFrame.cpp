@@ -197,6 +197,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 void CMainFrame::stopPlayback()
 {
     closing_ = true;
+    if (handOverTypedName_ && QThread::currentThread() == thread())
+        handOverTypedName_();
     if (worker_.joinable()) {
         worker_.request_stop();
         worker_.join();
@@ -265,7 +267,14 @@ std::string CMainFrame::showNewRecordDialog(GameMode mode, std::stop_token stop)
             // Closing the window ends the worker's wait before DoModal
             // returns; the name is handed over as the dialog ends.
             connect(&dialog, &QDialog::finished, &dialog, [&dialog, holder] { holder->set(dialog.name()); });
+            // A process ending over the open dialog (its display gone) stops the worker
+            // without closing the dialog, which it could no longer show.
+            handOverTypedName_ = [&dialog, holder] {
+                if (dialog.UpdateData(true))
+                    holder->set(dialog.name());
+            };
             dialog.DoModal();
+            handOverTypedName_ = nullptr;
         },
         stop);
     return holder->get().toStdString();

@@ -38,7 +38,9 @@ public:
     Game& game() { return game_; }
     BoardView* board() const { return board_; }
     QAction* commandAction(int command) const;
-    // Stops the playback worker and waits for it; no sequence starts afterwards.
+    // Stops the playback worker and waits for it; no sequence starts afterwards. On the
+    // user-interface thread, a name dialog left open hands over the name in its field first, so
+    // the worker stores the record with it as it stops.
     void stopPlayback();
 
     // GameHost
@@ -78,5 +80,7 @@ private:
     std::map<int, QAction*> actions_;
     std::atomic<bool> closing_{false};
     std::function<void()> beforeSound_;
+    // While the name dialog is open: gives the worker the name its field holds.
+    std::function<void()> handOverTypedName_;
     std::jthread worker_;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
-// When the X11 connection breaks inside an Xlib call (the toolkit makes some, with a dialog open
-// for one), Xlib's own handler adds two lines of its own to the toolkit's before it exits. This
-// replaces it, on the X11 platform only, with one line and the same exit with status 1.
+// On the X11 platform, a broken display connection ends the game with status 1 and one line of its
+// own, after the clean-up of ExitCleanup has stopped the playback worker (which stores a record
+// whose name dialog was open) while everything it needs still exists. The toolkit notices the
+// break in one of two places, each with exit(1) of its own: Xlib's I/O error handler, whose
+// default adds lines of its own, and Qt's event processing, which warns first. Both are taken
+// over here. Elsewhere this does nothing.
 void reportDisplayLossInOneLine();

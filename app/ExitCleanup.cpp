@@ -32,4 +32,9 @@ void forget(CGameApp* app)
     watched.compare_exchange_strong(expected, nullptr);
 }
 
+void runNow()
+{
+    cleanUpAtExit();
+}
+
 }  // namespace exitCleanup

@@ -12,5 +12,8 @@ namespace exitCleanup {
 void watch(CGameApp* app);
 // No longer, if `app` is the one watched.
 void forget(CGameApp* app);
+// The clean-up, now and once, for a caller about to exit. At exit it may come too late: statics
+// built after the hook was registered are gone by then, and a stopped worker may still need them.
+void runNow();
 
 }  // namespace exitCleanup

@@ -1,31 +1,54 @@
-// The real program on a real X server that dies under it: whatever the game is doing, it ends with
-// status 1 and one line on standard error, never with an abort.
-#include "AppTestSupport.h"
-
+// The real program on a real X server that dies under it: whatever the game is doing and whichever
+// of its dialogs is open, it ends with status 1 and one line of its own on standard error, never a
+// crash or a hang; a record whose name dialog was open is stored with the name in its field.
+#include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <vector>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr auto kGenerousWait = std::chrono::seconds(15);
+// Each state waited for comes within seconds on an idle machine; a lost game shows its name
+// dialog about ten seconds after the program starts.
+constexpr auto kGenerousWait = std::chrono::seconds(40);
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto giveUpAt = Clock::now() + kGenerousWait;
+    while (!condition()) {
+        if (Clock::now() > giveUpAt)
+            return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return true;
+}
 
 // A private X server, killed by its process id.
 class XServer {
@@ -63,15 +86,15 @@ public:
         return server;
     }
 
-    ~XServer() { kill(); }
+    ~XServer() { kill(SIGKILL); }
 
     const std::string& display() const { return display_; }
 
-    void kill()
+    void kill(int signal)
     {
         if (pid_ <= 0)
             return;
-        ::kill(pid_, SIGKILL);
+        ::kill(pid_, signal);
         ::waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
@@ -83,108 +106,391 @@ private:
     std::string display_;
 };
 
-// Finds the game's window on the display and types into it as a keyboard would.
+// How many threads of `pid` play a sequence of lamps and sounds: one from the sequence's start
+// to its last step, none in between.
+int playbackThreads(pid_t pid)
+{
+    int count = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = ::opendir(tasks.c_str());
+    if (!directory)
+        return 0;
+    while (const dirent* entry = ::readdir(directory)) {
+        std::ifstream comm(tasks + "/" + entry->d_name + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "vindrel-play")
+            ++count;
+    }
+    ::closedir(directory);
+    return count;
+}
+
+// A main window, or a dialog that stays above one.
+enum class WindowKind { Main, Dialog };
+
+// Looks at the game's windows as a person would, and types into them as a keyboard would.
 class XClient {
 public:
-    explicit XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    XClient(const std::string& display, pid_t pid) : display_(XOpenDisplay(display.c_str())), pid_(pid)
+    {
+        // A window may go between finding it and reading it (a menu, a dialog closing); the call
+        // then fails, where Xlib's own handler would end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~XClient()
     {
         if (display_)
             XCloseDisplay(display_);
     }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
 
-    // Waits until the process `pid` shows `count` windows; the first found takes the keys.
-    bool waitForWindowsOf(pid_t pid, size_t count = 1)
+    bool connected() const { return display_ != nullptr; }
+
+    // The process's shown window of this title and kind.
+    std::optional<Window> window(const std::string& title, WindowKind kind) const
     {
-        const auto giveUpAt = Clock::now() + kGenerousWait;
-        while (display_ && Clock::now() < giveUpAt) {
-            std::vector<Window> windows;
-            windowsOf(DefaultRootWindow(display_), pid, windows);
-            if (windows.size() >= count) {
-                window_ = windows.front();
-                return true;
-            }
-            std::this_thread::sleep_for(milliseconds(5));
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            Window owner = 0;
+            const WindowKind kindOf =
+                XGetTransientForHint(display_, children[i], &owner) ? WindowKind::Dialog : WindowKind::Main;
+            XWindowAttributes attributes;
+            if (ownedByGame(children[i]) && titleOf(children[i]) == title && kindOf == kind &&
+                XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+                found = children[i];
         }
-        return false;
+        if (children)
+            XFree(children);
+        return found;
     }
 
-    // A key by its X name: "r", "F10", "Return".
-    void type(const char* name)
+    std::optional<Window> waitForWindow(const std::string& title, WindowKind kind) const
+    {
+        std::optional<Window> found;
+        waitFor([&] { return (found = window(title, kind)).has_value(); });
+        return found;
+    }
+
+    // The lamp lit on the board of the main window `game`, if any. A lit lamp's square holds a
+    // bright red bulb that a dark one lacks.
+    std::optional<int> litLamp(Window game) const
+    {
+        constexpr int kSquares[4][2] = {{184, 180}, {185, 304}, {309, 303}, {308, 179}};
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, game, &attributes))
+            return std::nullopt;
+        const int boardTop = attributes.height - 512;  // below the menu bar
+        for (int tone = 0; tone < 4; ++tone) {
+            XImage* image = XGetImage(display_, game, kSquares[tone][0], boardTop + kSquares[tone][1], 32, 32,
+                                      AllPlanes, ZPixmap);
+            if (!image)
+                return std::nullopt;
+            int bulb = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    const unsigned red = (pixel >> 16) & 0xff;
+                    const unsigned green = (pixel >> 8) & 0xff;
+                    const unsigned blue = pixel & 0xff;
+                    bulb += red >= 200 && green < 80 && blue < 80;
+                }
+            }
+            XDestroyImage(image);
+            if (bulb > 100)
+                return tone;
+        }
+        return std::nullopt;
+    }
+
+    // A key by its X name ("r", "F10", "Return"), with the modifiers in `state`.
+    void type(Window window, const char* name, unsigned int state = 0)
     {
         XEvent event{};
         event.xkey.display = display_;
-        event.xkey.window = window_;
+        event.xkey.window = window;
         event.xkey.root = DefaultRootWindow(display_);
         event.xkey.same_screen = True;
+        event.xkey.state = state;
         event.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(name));
         event.xkey.type = KeyPress;
-        XSendEvent(display_, window_, True, KeyPressMask, &event);
+        XSendEvent(display_, window, True, KeyPressMask, &event);
         event.xkey.type = KeyRelease;
-        XSendEvent(display_, window_, True, KeyReleaseMask, &event);
+        XSendEvent(display_, window, True, KeyReleaseMask, &event);
         XFlush(display_);
     }
 
-private:
-    void windowsOf(Window parent, pid_t pid, std::vector<Window>& found) const
+    // Every pixel of `window`, as 0xRRGGBB.
+    std::vector<unsigned long> pixels(Window window) const
     {
-        if (ownedBy(parent, pid)) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display_, parent, &attributes) && attributes.map_state == IsViewable)
-                found.push_back(parent);
+        std::vector<unsigned long> all;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes))
+            return all;
+        XImage* image = XGetImage(display_, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return all;
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x)
+                all.push_back(XGetPixel(image, x, y) & 0xffffff);
         }
-        Window root = 0;
-        Window grandParent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display_, parent, &root, &grandParent, &children, &count))
-            return;
-        for (unsigned int i = 0; i < count; ++i)
-            windowsOf(children[i], pid, found);
-        if (children)
-            XFree(children);
+        XDestroyImage(image);
+        return all;
     }
 
-    bool ownedBy(Window window, pid_t pid) const
+private:
+    bool ownedByGame(Window window) const
     {
-        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", True);
-        if (pidAtom == None)
-            return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long left = 0;
         unsigned char* data = nullptr;
-        const bool owned = XGetWindowProperty(display_, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                              &items, &left, &data) == Success &&
-                           data && items == 1 && *reinterpret_cast<long*>(data) == pid;
+        unsigned long items = 0;
+        const bool read = property(window, "_NET_WM_PID", XA_CARDINAL, &data, &items);
+        const bool owned = read && items == 1 && *reinterpret_cast<long*>(data) == pid_;
         if (data)
             XFree(data);
         return owned;
     }
 
+    std::string titleOf(Window window) const
+    {
+        unsigned char* data = nullptr;
+        unsigned long items = 0;
+        std::string title;
+        if (property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False), &data, &items))
+            title.assign(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+        return title;
+    }
+
+    bool property(Window window, const char* name, Atom type, unsigned char** data, unsigned long* items) const
+    {
+        const Atom atom = XInternAtom(display_, name, True);
+        if (atom == None)
+            return false;
+        Atom actualType = None;
+        int format = 0;
+        unsigned long left = 0;
+        return XGetWindowProperty(display_, window, atom, 0, 1024, False, type, &actualType, &format, items, &left,
+                                  data) == Success &&
+               *data != nullptr;
+    }
+
     Display* display_;
-    Window window_ = 0;
+    pid_t pid_;
 };
 
-// What the game is doing when the display goes away, and how long after the window shows (or
-// after the key, if any) that is: the invitation starts half a second after the window shows and
-// lasts about 0.9 s; a new game's melody starts 0.8 s after its key; its time limit runs out three
-// seconds after the melody, and the buzzer then sounds for about 2.4 s.
-// The about box is opened from the menu bar by keyboard, after the invitation.
+
+// How many pixels of each strongly coloured shade there are, the plain greys left out: in a
+// dialog, those of a field's focus frame and of its selected text.
+std::map<unsigned long, long> vividShades(const std::vector<unsigned long>& pixels)
+{
+    std::map<unsigned long, long> counts;
+    for (const unsigned long pixel : pixels) {
+        const int channels[3] = {int(pixel >> 16) & 0xff, int(pixel >> 8) & 0xff, int(pixel) & 0xff};
+        if (*std::max_element(channels, channels + 3) - *std::min_element(channels, channels + 3) > 80)
+            ++counts[pixel];
+    }
+    return counts;
+}
+
+// The game under test, as the steps below see it from outside.
+struct SeenGame {
+    XClient& x;
+    pid_t pid;
+    Window main;
+};
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+AssertionResult dialogShown(SeenGame& game, const char* title, std::optional<Window>* dialog = nullptr)
+{
+    const std::optional<Window> shown = game.x.waitForWindow(title, WindowKind::Dialog);
+    if (!shown)
+        return AssertionFailure() << "the dialog \"" << title << "\" never showed";
+    if (dialog)
+        *dialog = shown;
+    return AssertionSuccess();
+}
+
+AssertionResult invitationPlaying(SeenGame& game)
+{
+    if (!waitFor([&] { return game.x.litLamp(game.main).has_value(); }))
+        return AssertionFailure() << "no lamp of the invitation lit";
+    return AssertionSuccess();
+}
+
+AssertionResult idle(SeenGame& game)
+{
+    if (!waitFor([&] { return playbackThreads(game.pid) == 1; }))
+        return AssertionFailure() << "the invitation never played";
+    if (!waitFor([&] { return playbackThreads(game.pid) == 0; }))
+        return AssertionFailure() << "the invitation never ended";
+    return AssertionSuccess();
+}
+
+// A new game 1 from the keyboard; returns with the lamp of its one tone lit.
+AssertionResult melodyPlaying(SeenGame& game, int* tone)
+{
+    if (AssertionResult ready = idle(game); !ready)
+        return ready;
+    game.x.type(game.main, "r");
+    std::optional<int> lit;
+    if (!waitFor([&] { return (lit = game.x.litLamp(game.main)).has_value(); }))
+        return AssertionFailure() << "the new game's melody never lit a lamp";
+    *tone = *lit;
+    return AssertionSuccess();
+}
+
+AssertionResult melodyPlaying(SeenGame& game)
+{
+    int tone = 0;
+    return melodyPlaying(game, &tone);
+}
+
+// The player lets his time run out after the melody; the game ends with the buzzer.
+AssertionResult buzzerPlaying(SeenGame& game)
+{
+    if (AssertionResult melody = melodyPlaying(game); !melody)
+        return melody;
+    if (!waitFor([&] { return playbackThreads(game.pid) == 0; }))
+        return AssertionFailure() << "the melody never ended";
+    if (!waitFor([&] { return playbackThreads(game.pid) == 1; }))
+        return AssertionFailure() << "the game never ended";
+    return AssertionSuccess();
+}
+
+// A game lost with a score of 1: the player repeats the one tone, then lets his time run out.
+AssertionResult nameDialogOpen(SeenGame& game, std::optional<Window>* dialog)
+{
+    int tone = 0;
+    if (AssertionResult melody = melodyPlaying(game, &tone); !melody)
+        return melody;
+    if (!waitFor([&] { return playbackThreads(game.pid) == 0; }))
+        return AssertionFailure() << "the melody never ended";
+    constexpr const char* kKeys[4] = {"r", "f", "g", "t"};
+    game.x.type(game.main, kKeys[tone]);
+    return dialogShown(game, "Rekord!", dialog);
+}
+
+// The name dialog with "jana novakova" typed over the proposal, and still open.
+AssertionResult nameTyped(SeenGame& game)
+{
+    std::optional<Window> dialog;
+    if (AssertionResult open = nameDialogOpen(game, &dialog); !open)
+        return open;
+    // The proposal is shown selected, so the first key replaces it: the shade that goes is the
+    // selection's. Shift+Home then selects the name typed, wider than the proposal: once the
+    // selection has grown, every key has reached the field. Until the dialog has painted itself,
+    // its window shows the board beneath, in many shades.
+    std::map<unsigned long, long> proposed;
+    const auto shown = [&] {
+        proposed = vividShades(game.x.pixels(*dialog));
+        std::erase_if(proposed, [](const auto& shade) { return shade.second < 100; });
+        return proposed.size() == 2;
+    };
+    if (!waitFor(shown))
+        return AssertionFailure() << "the name dialog never showed its field's frame and selection";
+    game.x.type(*dialog, "j");
+    std::optional<std::pair<unsigned long, long>> selection;
+    const auto replaced = [&] {
+        const std::map<unsigned long, long> now = vividShades(game.x.pixels(*dialog));
+        for (const auto& [shade, count] : proposed) {
+            const auto left = now.find(shade);
+            if (left == now.end() || left->second < count / 10)
+                selection = {shade, count};
+        }
+        return selection.has_value();
+    };
+    if (!waitFor(replaced))
+        return AssertionFailure() << "the first key never replaced the proposal";
+    for (const char* key : {"a", "n", "a", "space", "n", "o", "v", "a", "k", "o", "v", "a"})
+        game.x.type(*dialog, key);
+    game.x.type(*dialog, "Home", ShiftMask);
+    const auto selected = [&] {
+        return vividShades(game.x.pixels(*dialog))[selection->first] > selection->second * 3 / 2;
+    };
+    if (!waitFor(selected))
+        return AssertionFailure() << "the typed name never showed selected";
+    return AssertionSuccess();
+}
+
+AssertionResult recordWriteFailureShown(SeenGame& game)
+{
+    std::optional<Window> dialog;
+    if (AssertionResult open = nameDialogOpen(game, &dialog); !open)
+        return open;
+    game.x.type(*dialog, "Return");
+    return dialogShown(game, "Vindrel");
+}
+
+AssertionResult bestResultsAfterRecord(SeenGame& game)
+{
+    std::optional<Window> dialog;
+    if (AssertionResult open = nameDialogOpen(game, &dialog); !open)
+        return open;
+    game.x.type(*dialog, "Return");
+    return dialogShown(game, "Nejlepší výsledky");
+}
+
+// The menu is opened by keyboard once the invitation, which ignores its commands, is over.
+AssertionResult bestResultsFromMenu(SeenGame& game)
+{
+    if (AssertionResult ready = idle(game); !ready)
+        return ready;
+    for (const char* key : {"F10", "Down", "n"})
+        game.x.type(game.main, key);
+    return dialogShown(game, "Nejlepší výsledky");
+}
+
+AssertionResult aboutBoxOpen(SeenGame& game)
+{
+    if (AssertionResult ready = idle(game); !ready)
+        return ready;
+    for (const char* key : {"F10", "Right", "Return"})
+        game.x.type(game.main, key);
+    return dialogShown(game, "O Hře Vindrel");
+}
+
+// The helper program opens the capacity message by itself.
+AssertionResult capacityMessageOpen(SeenGame& game)
+{
+    return dialogShown(game, "Vindrel");
+}
+
 struct LossMoment {
     const char* name;
-    std::vector<const char*> keys;
-    milliseconds after;
-    size_t windows = 1;  // shown by the game by then
+    AssertionResult (*reach)(SeenGame&);
+    int signal;  // that ends the X server
+    const char* program = VINDREL_PROGRAM;
+    bool settingsBlocked = false;         // a file where the settings' directory belongs (root writes anywhere)
+    const char* earlierLine = nullptr;    // what the game printed before the display went
+    const char* storedName = nullptr;     // the holder of the record of game 1, 1 tone, then stored
 };
 
 const LossMoment kLossMoments[] = {
-    {"invitation", {}, milliseconds(900)},
-    {"melody", {"r"}, milliseconds(900)},
-    {"buzzer", {"r"}, milliseconds(5000)},
-    {"idle", {}, milliseconds(2500)},
-    {"about_box", {"F10", "Right", "Return"}, milliseconds(0), 2},
+    {"invitation", invitationPlaying, SIGKILL},
+    {"idle", idle, SIGTERM},
+    {"melody", melodyPlaying, SIGKILL},
+    {"buzzer", buzzerPlaying, SIGTERM},
+    {"name_dialog", nameTyped, SIGKILL, VINDREL_PROGRAM, false, nullptr, "jana novakova"},
+    {"name_dialog_server_terminated", nameTyped, SIGTERM, VINDREL_PROGRAM, false, nullptr, "jana novakova"},
+    {"best_results_after_record", bestResultsAfterRecord, SIGTERM, VINDREL_PROGRAM, false, nullptr, "Anonym"},
+    {"best_results_from_menu", bestResultsFromMenu, SIGKILL},
+    {"about_box", aboutBoxOpen, SIGKILL},
+    {"record_write_failure", recordWriteFailureShown, SIGTERM, VINDREL_PROGRAM, true,
+     "vindrel: the record could not be saved to "},
+    // No player gets there from outside in reasonable time: every round replays the whole melody,
+    // so the program's game is moved to the last key of 1019 repeated tones instead.
+    {"capacity_message", capacityMessageOpen, SIGKILL, VINDREL_AT_CAPACITY},
 };
 
 void PrintTo(const LossMoment& moment, std::ostream* out)
@@ -194,14 +500,19 @@ void PrintTo(const LossMoment& moment, std::ostream* out)
 
 class DisplayLoss : public testing::TestWithParam<LossMoment> {};
 
-TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverAnAbort)
+TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverACrashKeepingTheTypedRecord)
 {
+    const LossMoment& moment = GetParam();
     std::string why;
     auto server = XServer::start(&why);
     if (!server)
         GTEST_SKIP() << why;
     QTemporaryDir configHome;
     QTemporaryDir runtimeDirectory;  // private, as a desktop session's
+    if (moment.settingsBlocked) {
+        QFile blocker(configHome.filePath("Quarnsoft"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(server->display()));
@@ -210,23 +521,24 @@ TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverAnAbort)
     environment.insert("XDG_CONFIG_HOME", configHome.path());
     environment.insert("XDG_RUNTIME_DIR", runtimeDirectory.path());
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VINDREL_PROGRAM), {});
+    program.start(QString::fromUtf8(moment.program), {});
     ASSERT_TRUE(program.waitForStarted());
 
     {
         const pid_t pid = pid_t(program.processId());
-        XClient client(server->display());
-        ASSERT_TRUE(client.waitForWindowsOf(pid)) << "the game's window never showed";
-        if (GetParam().windows > 1)
-            std::this_thread::sleep_for(milliseconds(2500));  // the invitation ignores the menu's commands
-        for (const char* key : GetParam().keys)
-            client.type(key);
-        ASSERT_TRUE(client.waitForWindowsOf(pid, GetParam().windows)) << "the dialog never showed";
-        std::this_thread::sleep_for(GetParam().after);
+        XClient x(server->display(), pid);
+        ASSERT_TRUE(x.connected());
+        const std::optional<Window> main = x.waitForWindow("Vindrel", WindowKind::Main);
+        ASSERT_TRUE(main) << "the game's window never showed";
+        SeenGame game{x, pid, *main};
+        ASSERT_TRUE(moment.reach(game));
     }
-    server->kill();
+    server->kill(moment.signal);
 
-    ASSERT_TRUE(program.waitForFinished(int(std::chrono::milliseconds(kGenerousWait).count())));
+    const bool ended = program.waitForFinished(int(std::chrono::milliseconds(kGenerousWait).count()));
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << "the game hung";
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << qPrintable(errors);
     EXPECT_EQ(program.exitCode(), 1) << qPrintable(errors);
@@ -234,8 +546,17 @@ TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverAnAbort)
     // image for a dialog, say); that is the toolkit's, not the game's.
     QStringList lines = errors.split('\n', Qt::SkipEmptyParts);
     lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("qt.qpa.")); });
-    EXPECT_EQ(lines.size(), 1) << qPrintable(errors);
-    EXPECT_FALSE(errors.contains(QLatin1String("Assertion"))) << qPrintable(errors);
+    if (moment.earlierLine) {
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.takeFirst().startsWith(QString::fromUtf8(moment.earlierLine))) << qPrintable(errors);
+    }
+    EXPECT_EQ(lines, QStringList{"vindrel: the connection to the display broke"}) << qPrintable(errors);
+
+    if (moment.storedName) {
+        const QSettings stored(configHome.filePath("Quarnsoft/Vindrel.conf"), QSettings::IniFormat);
+        EXPECT_EQ(stored.value("Rekord/tonu 1").toString(), "1");
+        EXPECT_EQ(stored.value("Rekord/jmeno 1").toString().toStdString(), moment.storedName);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DisplayLoss, testing::ValuesIn(kLossMoments),
