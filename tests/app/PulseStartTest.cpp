@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "PulseDaemon.h"
+#include "OpenAlDriver.h"
 
 #include <cstdlib>
 #include <string>
@@ -21,8 +22,7 @@ class PulseServer : public testing::TestWithParam<int> {};
 
 TEST_P(PulseServer, EveryGameStartedAfterTheInvitationPlaysItsMelody)
 {
-    const char* drivers = std::getenv("ALSOFT_DRIVERS");
-    if (!drivers || std::string(drivers) != "pulse")
+    if (!openAlDriverIs("pulse"))
         GTEST_SKIP() << "runs as the CTest entries app_game_starts_on_pulse_<round> (ALSOFT_DRIVERS=pulse)";
     std::string why;
     const auto daemon = PulseDaemon::start(&why);

@@ -5,6 +5,7 @@
 
 #include "PulseDaemon.h"
 #include "SinkRecorder.h"
+#include "OpenAlDriver.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -35,8 +36,7 @@ class SoundServerOutage : public testing::Test {
 protected:
     void SetUp() override
     {
-        const char* drivers = std::getenv("ALSOFT_DRIVERS");
-        if (!drivers || std::string(drivers) != "pulse")
+        if (!openAlDriverIs("pulse"))
             GTEST_SKIP() << "runs as the CTest entries app_sound_server_* (ALSOFT_DRIVERS=pulse)";
         std::string why;
         daemon = PulseDaemon::start(&why);

@@ -1,6 +1,7 @@
 #include "platform/sound/SoundPlayer.h"
 
 #include "tests/sound/TestSounds.h"
+#include "OpenAlDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ constexpr const char* kNoSuchDriver = "vindrel-no-such-driver";
 
 TEST(MissingDevice, PlaysSilentlyForTheSoundsLength)
 {
-    const char* drivers = std::getenv("ALSOFT_DRIVERS");
-    if (!drivers || std::string(drivers) != kNoSuchDriver)
+    if (!openAlDriverIs(kNoSuchDriver))
         GTEST_SKIP() << "needs ALSOFT_DRIVERS=" << kNoSuchDriver;
 
     SoundPlayer player;

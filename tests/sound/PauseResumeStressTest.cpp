@@ -8,6 +8,7 @@
 
 #include "PulseDaemon.h"
 #include "SinkRecorder.h"
+#include "OpenAlDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -51,12 +52,6 @@ Clock::duration play(Voice& voice)
     return took;
 }
 
-std::string driver()
-{
-    const char* drivers = std::getenv("ALSOFT_DRIVERS");
-    return drivers ? drivers : "";
-}
-
 // On the pulse driver: the private server, and a recording of what its sink plays.
 struct PulseSide {
     std::unique_ptr<PulseDaemon> daemon;
@@ -67,7 +62,7 @@ class PauseResumeStress : public testing::Test {
 protected:
     void SetUp() override
     {
-        name = driver();
+        name = openAlDrivers();
         if (name != "pulse" && name != "null")
             GTEST_SKIP() << "runs as the CTest entries sound_pause_stress_pulse and sound_pause_stress_null";
         if (name == "pulse") {

@@ -7,6 +7,7 @@
 
 #include "PulseDaemon.h"
 #include "SinkRecorder.h"
+#include "OpenAlDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,7 @@ class ServerOutage : public testing::Test {
 protected:
     void SetUp() override
     {
-        const char* drivers = std::getenv("ALSOFT_DRIVERS");
-        if (!drivers || std::string(drivers) != "pulse")
+        if (!openAlDriverIs("pulse"))
             GTEST_SKIP() << "runs as the CTest entry sound_server_outage (ALSOFT_DRIVERS=pulse)";
         std::string why;
         daemon = PulseDaemon::start(&why);

@@ -1,6 +1,7 @@
 #include "platform/sound/SoundPlayer.h"
 
 #include "tests/sound/TestSounds.h"
+#include "OpenAlDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,7 @@ std::vector<SoundingRun> soundingRuns(const std::vector<float>& samples)
 
 TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
 {
-    const char* drivers = std::getenv("ALSOFT_DRIVERS");
-    if (!drivers || std::string(drivers) != kWaveDriver)
+    if (!openAlDriverIs(kWaveDriver))
         GTEST_SKIP() << "needs ALSOFT_DRIVERS=" << kWaveDriver;
 
     const auto directory = std::filesystem::temp_directory_path() / ("vindrel-wave-test-" + std::to_string(::getpid()));
