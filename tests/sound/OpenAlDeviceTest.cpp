@@ -16,14 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void playToEnd(Voice& voice, int index)
-{
-    voice.enqueue(index);
-    for (SoundProgress progress = voice.progress(Clock::now()); progress.phase != SoundPhase::Finished;
-         progress = voice.progress(Clock::now()))
-        std::this_thread::sleep_until(progress.lookAgainAt);
-}
-
 std::optional<std::string> variable(const char* name)
 {
     const char* value = std::getenv(name);
@@ -88,11 +80,11 @@ TEST(OpenAlVoice, PausesTheDeviceAfterARestAndResumesItForTheNextSound)
     ASSERT_TRUE(voice->pausesWhenIdle());
     voice->load(0, testsound::squareTone(2205).samples);
 
-    playToEnd(*voice, 0);
+    testsound::playToEnd(*voice);
     voice->rest();
     ASSERT_TRUE(eventually([&] { return voice->paused(); }));
 
-    playToEnd(*voice, 0);
+    testsound::playToEnd(*voice);
     EXPECT_FALSE(voice->paused());
     voice->rest();
     EXPECT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "a paused mixer never plays the queue out";

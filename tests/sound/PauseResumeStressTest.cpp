@@ -39,15 +39,10 @@ constexpr milliseconds kLateBound{150};
 constexpr int kLoud = 2000;
 constexpr int64_t kBridge = 6615;
 
-// As a synchronous play does it: queue, follow the sound to its end, rest. Returns how long it took.
+// As a synchronous play does it: to the sound's end, then a rest. Returns how long the sound took.
 Clock::duration play(Voice& voice)
 {
-    const auto called = Clock::now();
-    voice.enqueue(0);
-    for (SoundProgress progress = voice.progress(Clock::now()); progress.phase != SoundPhase::Finished;
-         progress = voice.progress(Clock::now()))
-        std::this_thread::sleep_until(progress.lookAgainAt);
-    const auto took = Clock::now() - called;
+    const auto took = testsound::playToEnd(voice);
     voice.rest();
     return took;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/sound/Voice.h"
 #include "platform/sound/WaveFile.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsound {
@@ -17,6 +20,19 @@ inline PcmSound squareTone(size_t samples, size_t halfPeriod = 50, int16_t ampli
     for (size_t i = 0; i < samples; ++i)
         sound.samples[i] = (i / halfPeriod) % 2 == 0 ? amplitude : int16_t(-amplitude);
     return sound;
+}
+
+// As a synchronous play does it: queues sound `index` and follows it to its end. Returns how long
+// that took.
+inline std::chrono::steady_clock::duration playToEnd(Voice& voice, int index = 0)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto called = Clock::now();
+    voice.enqueue(index);
+    for (SoundProgress progress = voice.progress(Clock::now()); progress.phase != SoundPhase::Finished;
+         progress = voice.progress(Clock::now()))
+        std::this_thread::sleep_until(progress.lookAgainAt);
+    return Clock::now() - called;
 }
 
 using Bytes = std::vector<std::byte>;
