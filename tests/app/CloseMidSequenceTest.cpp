@@ -1,5 +1,10 @@
 #include "AppTestSupport.h"
 
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/engine/GameTestAccess.h"
+
+#include <QLineEdit>
+
 #include <optional>
 
 namespace {
@@ -28,6 +33,19 @@ DialogScript::Step closeIn(const char* title, const Closer& close)
     };
 }
 
+// Types a name into the dialog's field, then closes the window from inside it.
+DialogScript::Step typeAndCloseIn(const char* title, const char* name, const Closer& close)
+{
+    return [title, name, close](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(title));
+        auto* field = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        dialog_test::typeText(field, QString::fromUtf8(name));
+        close();
+    };
+}
+
 DialogScript::Step confirm(const char* title)
 {
     return [title](QDialog* dialog) {
@@ -42,6 +60,7 @@ struct CloseMoment {
     std::function<void(RunningGame&, const Closer&, Script&)> reach;
     bool recordDecided = false;  // the game over has found a new best of 1
     bool storesOnClose = false;  // closing stores the record, a synced write to disk
+    const char* holder = "Anonym";
 };
 
 const CloseMoment kMoments[] = {
@@ -78,6 +97,23 @@ const CloseMoment kMoments[] = {
          loseWithScoreOne(r);
      },
      true, true},
+    // The player has typed a name: it is stored with the result.
+    {"name_dialog_with_a_typed_name",
+     [](RunningGame& r, const Closer& close, Script& script) {
+         script = std::make_unique<DialogScript>(
+             std::vector<DialogScript::Step>{typeAndCloseIn("Rekord!", "Zavřeno", close)});
+         loseWithScoreOne(r);
+     },
+     true, true, "Zavřeno"},
+    {"capacity_message",
+     [](RunningGame& r, const Closer& close, Script& script) {
+         startGame1(r);
+         r.waitWhileBusy();
+         // The player's turn at the last tone of a repeated melody of 1019 tones.
+         GameTestAccess::jumpTo(r.game(), 1019, 1018);
+         script = std::make_unique<DialogScript>(std::vector<DialogScript::Step>{closeIn("Vindrel", close)});
+         r.type(keyOf(r.game().tone(1018)));
+     }},
     {"best_results_dialog",
      [](RunningGame& r, const Closer& close, Script& script) {
          script = std::make_unique<DialogScript>(
@@ -130,7 +166,7 @@ TEST_P(CloseMidSequence, EndsPromptlyAndKeepsTheRecord)
         if (GetParam().recordDecided) {
             RecordStore records;
             EXPECT_EQ(records.readBestTones(GameMode::Game1), 1);
-            EXPECT_EQ(records.readHolderName(GameMode::Game1), QStringLiteral("Anonym"));
+            EXPECT_EQ(records.readHolderName(GameMode::Game1).toStdString(), GetParam().holder);
         }
     }
 }

@@ -1,5 +1,4 @@
-// A new record in the real window: what is stored when the window closes
-// over the name dialog, and what the player sees when it cannot be stored.
+// A new record in the real window that cannot be stored: what the player sees.
 #include "AppTestSupport.h"
 
 #include "tests/dialogs/DialogTestSupport.h"
@@ -25,24 +24,6 @@ QStringList fieldTexts(QDialog* dialog)
     for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
         texts << field->text();
     return texts;
-}
-
-TEST(RecordWrite, ClosingTheWindowOverTheNameDialogStoresTheTypedNameWithTheResult)
-{
-    auto running = std::make_unique<RunningGame>();
-    bool closed = false;
-    DialogScript dialogs({[&](QDialog* dialog) {
-        typeName(dialog, QStringLiteral("Zavřeno"));
-        running->frame()->close();
-        closed = true;
-    }});
-    loseWithScoreOne(*running);
-    ASSERT_TRUE(waitUntil([&] { return closed; }, 20000));
-    running.reset();  // joins the worker
-
-    RecordStore records;
-    EXPECT_EQ(records.readBestTones(GameMode::Game1), 1);
-    EXPECT_EQ(records.readHolderName(GameMode::Game1).toStdString(), "Zavřeno");
 }
 
 TEST(RecordWrite, ARecordThatCannotBeStoredIsToldAndTheGameGoesOn)
