@@ -25,6 +25,9 @@ for library in libqt6widgets6 libopenal1 libc6; do
     field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 
+# Native on a Wayland desktop when Qt's Wayland platform is there, XWayland otherwise.
+field Recommends | grep -qw qt6-wayland || fail "Recommends lacks qt6-wayland: $(field Recommends)"
+
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
 for path in \
