@@ -4,9 +4,8 @@
 #include "resources/DialogTemplates.h"
 
 CNewRecordDlg::CNewRecordDlg(const RecordStore& store, GameMode mode, QWidget* parent)
-    : CDialog(kNewRecordTemplate, parent), mode(mode)
+    : CDialog(kNewRecordTemplate, parent), holderName(store.readHolderName(mode))
 {
-    holderName = store.readHolderName(mode);
 }
 
 void CNewRecordDlg::DoDataExchange(DataExchange& exchange)

@@ -24,5 +24,4 @@ protected:
 
 private:
     QString holderName;
-    GameMode mode;
 };
