@@ -1,6 +1,6 @@
 #include "records/RecordWriteReport.h"
 
-#include "resources/RecordWriteTexts.h"
+#include "records/RecordWriteTexts.h"
 #include "resources/Strings.h"
 
 #include <QDir>
