@@ -299,14 +299,15 @@ int CMainFrame::readBestTones(GameMode mode)
 void CMainFrame::writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop)
 {
     const RecordWrite written = records_.writeRecord(mode, QString::fromStdString(name), score);
-    if (written.outcome != RecordWriteOutcome::Failed)
+    if (!written.failure())
         return;
-    printRecordWriteFailure(written);
+    const FailedRecordWrite failed = *written.failure();
+    printRecordWriteFailure(failed);
     runOnUiThreadAndWait(
         this,
-        [this, written] {
+        [this, failed] {
             if (!closing_)
-                showRecordWriteFailure(written, this);
+                showRecordWriteFailure(failed, this);
         },
         stop);
 }

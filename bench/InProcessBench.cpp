@@ -40,7 +40,10 @@ public:
     void run()
     {
         // A stored best beyond any melody here: no game of the bench stops at the record dialogs.
-        driver_.app().records().writeBestTones(GameMode::Game1, kMelodyCapacity);
+        if (driver_.app().records().writeRecord(GameMode::Game1, QStringLiteral("Bench"), kMelodyCapacity).failure()) {
+            fail("the best result could not be stored");
+            return;
+        }
         std::string problem;
         if (!driver_.startGame1(&problem)) {
             fail(problem);

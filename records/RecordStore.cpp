@@ -61,6 +61,14 @@ std::optional<int> toBestTones(const QVariant& stored)
     return static_cast<int>(value);
 }
 
+// A write the system refused: the reason found on disk, or the refusal itself.
+RecordWrite refused(const QString& settingsFile)
+{
+    return RecordWrite::failed(diagnoseRecordWriteFailure(settingsFile)
+                                   .value_or(FailedRecordWrite{RecordWriteFailure::WriteFailed, settingsFile,
+                                                               settingsFile}));
+}
+
 }  // namespace
 
 RecordStore::RecordStore() = default;
@@ -102,20 +110,6 @@ QString RecordStore::readHolderName(GameMode mode) const
     return stored.toString();
 }
 
-void RecordStore::writeBestTones(GameMode mode, int tones)
-{
-    const auto settings = openSection();
-    settings->setValue(QString::fromLatin1(valueNames(mode).bestTones), tones);
-    settings->sync();
-}
-
-void RecordStore::writeHolderName(GameMode mode, const QString& name)
-{
-    const auto settings = openSection();
-    settings->setValue(QString::fromLatin1(valueNames(mode).holderName), name);
-    settings->sync();
-}
-
 bool RecordStore::isRegistry() const
 {
 #ifdef Q_OS_WIN
@@ -147,20 +141,21 @@ QString RecordStore::recordLockFile() const
 RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int tones)
 {
     if (!hasConfigDirectory()) {
-        return {RecordWriteOutcome::Failed, RecordWriteFailure::NoConfigDirectory,
-                QStringLiteral("%1/%2.conf").arg(QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName)),
-                QString()};
+        return RecordWrite::failed(
+            {RecordWriteFailure::NoConfigDirectory,
+             QStringLiteral("%1/%2.conf").arg(QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName)),
+             QString()});
     }
     const QString file = location();
     if (!isRegistry() && !QDir().mkpath(QFileInfo(file).absolutePath()))
-        return diagnoseRecordWriteFailure(file);
+        return refused(file);
 
     clearAbandonedLock(recordLockFile());
     QLockFile lock(recordLockFile());
     if (!lock.tryLock(static_cast<int>(kRecordLockWait.count()))) {
         if (lock.error() == QLockFile::LockFailedError)
-            return {RecordWriteOutcome::Failed, RecordWriteFailure::Locked, file, recordLockFile()};
-        return diagnoseRecordWriteFailure(file);
+            return RecordWrite::failed({RecordWriteFailure::Locked, file, recordLockFile()});
+        return refused(file);
     }
 
     // What another copy may have stored since this game read the best.
@@ -168,7 +163,7 @@ RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int ton
     const RecordValueNames names = valueNames(mode);
     const int stored = toBestTones(settings->value(QString::fromLatin1(names.bestTones))).value_or(kDefaultBestTones);
     if (tones <= stored)
-        return {RecordWriteOutcome::KeptBetter, RecordWriteFailure::WriteFailed, file, QString()};
+        return RecordWrite::keptBetter();
 
     // Only record writers sync this file, and they hold our lock: an empty
     // lock of the settings' own was left by one that was killed.
@@ -178,18 +173,17 @@ RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int ton
     settings->setValue(QString::fromLatin1(names.holderName), name);
     settings->setValue(QString::fromLatin1(names.bestTones), tones);
     settings->sync();
-    const RecordWrite written{RecordWriteOutcome::Written, RecordWriteFailure::WriteFailed, file, QString()};
     switch (settings->status()) {
     case QSettings::NoError:
-        return written;
+        return RecordWrite::written();
     case QSettings::AccessError:
-        return diagnoseRecordWriteFailure(file);
+        return refused(file);
     case QSettings::FormatError: {
         // The first error sticks: a damaged file, which the write rewrites
         // without its damage, hides a failed write unless we look.
-        const RecordWrite problem = diagnoseRecordWriteFailure(file);
-        return problem.failure == RecordWriteFailure::WriteFailed ? written : problem;
+        const std::optional<FailedRecordWrite> problem = diagnoseRecordWriteFailure(file);
+        return problem ? RecordWrite::failed(*problem) : RecordWrite::written();
     }
     }
-    return diagnoseRecordWriteFailure(file);
+    return refused(file);
 }

@@ -21,8 +21,8 @@ class QSettings;
 // any thread or in another instance. Calls may come from any thread.
 //
 // Reads never fail: an absent, unreadable or damaged value gives its
-// default. A new record is stored with writeRecord, which says how it
-// went; the single-value writes report nothing.
+// default. Values are written only as a new record, with writeRecord, which
+// says how it went.
 class RecordStore {
 public:
     static constexpr int kDefaultBestTones = 0;
@@ -38,8 +38,6 @@ public:
 
     int readBestTones(GameMode mode) const;
     QString readHolderName(GameMode mode) const;
-    void writeBestTones(GameMode mode, int tones);
-    void writeHolderName(GameMode mode, const QString& name);
 
     // Stores `name` and `tones` as the record of `mode`, both in one write
     // of the settings file, so a crash leaves the old record or the new one.

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // How storing a new record ended.
 enum class RecordWriteOutcome {
     Written,     // name and result are stored together
     KeptBetter,  // another copy of the game stored an equal or better result first
-    Failed,      // nothing was stored; `failure` says why
+    Failed,      // nothing was stored; the failure says why
 };
 
 // Why a record could not be stored; each has its own message.
@@ -22,9 +25,34 @@ enum class RecordWriteFailure {
     WriteFailed,  // the system refused for a reason not told apart above
 };
 
-struct RecordWrite {
-    RecordWriteOutcome outcome = RecordWriteOutcome::Written;
-    RecordWriteFailure failure = RecordWriteFailure::WriteFailed;
+// A record that was not stored: why, and what the player is told about.
+struct FailedRecordWrite {
+    RecordWriteFailure reason;
     QString settingsFile;  // where the record belongs
-    QString subject;       // the directory, file or lock the failure is about
+    QString subject;       // the directory, file or lock the reason is about
+};
+
+// How a write went. Only a failed write carries a failure, so no reason is
+// ever read from a write that succeeded.
+class RecordWrite {
+public:
+    static RecordWrite written() { return RecordWrite(RecordWriteOutcome::Written, std::nullopt); }
+    static RecordWrite keptBetter() { return RecordWrite(RecordWriteOutcome::KeptBetter, std::nullopt); }
+    static RecordWrite failed(FailedRecordWrite failure)
+    {
+        return RecordWrite(RecordWriteOutcome::Failed, std::move(failure));
+    }
+
+    RecordWriteOutcome outcome() const { return outcome_; }
+    // Set exactly when outcome() is Failed.
+    const std::optional<FailedRecordWrite>& failure() const { return failure_; }
+
+private:
+    RecordWrite(RecordWriteOutcome outcome, std::optional<FailedRecordWrite> failure)
+        : outcome_(outcome), failure_(std::move(failure))
+    {
+    }
+
+    RecordWriteOutcome outcome_;
+    std::optional<FailedRecordWrite> failure_;
 };

@@ -5,9 +5,9 @@
 
 namespace {
 
-RecordWrite failure(RecordWriteFailure reason, const QString& settingsFile, const QString& subject)
+FailedRecordWrite failure(RecordWriteFailure reason, const QString& settingsFile, const QString& subject)
 {
-    return {RecordWriteOutcome::Failed, reason, settingsFile, subject};
+    return {reason, settingsFile, subject};
 }
 
 // The nearest directory level of `path` that exists, or `path` itself.
@@ -24,7 +24,7 @@ QString nearestExisting(QString path)
 
 }  // namespace
 
-RecordWrite diagnoseRecordWriteFailure(const QString& settingsFile)
+std::optional<FailedRecordWrite> diagnoseRecordWriteFailure(const QString& settingsFile)
 {
     const QFileInfo file(settingsFile);
     if (file.isDir())
@@ -47,5 +47,5 @@ RecordWrite diagnoseRecordWriteFailure(const QString& settingsFile)
         return failure(RecordWriteFailure::ReadOnlyFile, settingsFile, settingsFile);
     if (file.exists() && !file.isReadable())
         return failure(RecordWriteFailure::UnreadableFile, settingsFile, settingsFile);
-    return failure(RecordWriteFailure::WriteFailed, settingsFile, settingsFile);
+    return std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include "records/RecordWrite.h"
 
-// Looks at the settings file and its directories after a write failed and
-// names the first reason found, with the path it is about.
-RecordWrite diagnoseRecordWriteFailure(const QString& settingsFile);
+#include <optional>
+
+// Looks at the settings file and its directories after a write went wrong
+// and names the first reason found, with the path it is about; nothing when
+// none of the reasons it knows is there.
+std::optional<FailedRecordWrite> diagnoseRecordWriteFailure(const QString& settingsFile);

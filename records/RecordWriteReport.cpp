@@ -19,7 +19,7 @@ const RecordWriteTexts& textsFor(RecordWriteFailure failure)
     return kRecordWriteTexts[std::size(kRecordWriteTexts) - 1];
 }
 
-QString withSubject(const char* text, const RecordWrite& failed)
+QString withSubject(const char* text, const FailedRecordWrite& failed)
 {
     QString filled = QString::fromUtf8(text);
     if (filled.contains(QLatin1String("%1")))
@@ -29,20 +29,20 @@ QString withSubject(const char* text, const RecordWrite& failed)
 
 }  // namespace
 
-void printRecordWriteFailure(const RecordWrite& failed)
+void printRecordWriteFailure(const FailedRecordWrite& failed)
 {
     const QString line = QString::fromUtf8(kRecordNotSavedLog)
                              .arg(QDir::toNativeSeparators(failed.settingsFile),
-                                  withSubject(textsFor(failed.failure).logReason, failed));
+                                  withSubject(textsFor(failed.reason).logReason, failed));
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
-void showRecordWriteFailure(const RecordWrite& failed, QWidget* parent)
+void showRecordWriteFailure(const FailedRecordWrite& failed, QWidget* parent)
 {
     const QString text = QString::fromUtf8(kRecordNotSavedMessage)
                              .arg(QDir::toNativeSeparators(failed.settingsFile),
-                                  withSubject(textsFor(failed.failure).reason, failed));
+                                  withSubject(textsFor(failed.reason).reason, failed));
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppName), text, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -82,7 +82,8 @@ TEST(TickTiming, TheTimeLimitEndsAGameThreeSecondsAfterThePlayersTimeBegins)
         RunningGame running;
         Game& game = running.game();
         // No new best result, so no dialog, ends these games.
-        running.app->records().writeBestTones(GameMode::Game1, 50);
+        ASSERT_NE(running.app->records().writeRecord(GameMode::Game1, QStringLiteral("Pepa"), 50).outcome(),
+                  RecordWriteOutcome::Failed);
         afterTheStartupInvitation(running);
         running.type('q');  // New 1
         ASSERT_TRUE(waitUntil([&] { return !game.busy(); }, 10000));

@@ -85,11 +85,11 @@ TEST_F(RecordConcurrencyTest, AnotherCopysRecordStoredMeanwhileIsOverwrittenOnly
         SCOPED_TRACE(c.name);
         const QString path = settingsPath(QStringLiteral("race-%1.conf").arg(++row));
         RecordStore store(path);
-        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(), RecordWriteOutcome::Written);
         ASSERT_LT(store.readBestTones(GameMode::Game1), c.ours);  // our game over: a new best
 
         ASSERT_EQ(storeFromAnotherCopy(path, QStringLiteral("Druhá kopie"), c.theirs), "written");
-        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("První kopie"), c.ours).outcome, c.ourOutcome);
+        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("První kopie"), c.ours).outcome(), c.ourOutcome);
 
         EXPECT_EQ(bestResultsShown(store), c.table);
     }
@@ -98,7 +98,7 @@ TEST_F(RecordConcurrencyTest, AnotherCopysRecordStoredMeanwhileIsOverwrittenOnly
 TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLockIsTakenOver)
 {
     RecordStore store(settingsPath());
-    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(), RecordWriteOutcome::Written);
     const QByteArray before = readRawFile(settingsPath());
 
     QProcess hung;
@@ -107,16 +107,17 @@ TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLoc
     ASSERT_EQ(hung.readLine().trimmed(), "locked");
 
     const RecordWrite written = store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2);
-    ASSERT_EQ(written.outcome, RecordWriteOutcome::Failed);
+    ASSERT_EQ(written.outcome(), RecordWriteOutcome::Failed);
+    ASSERT_TRUE(written.failure().has_value());
     StderrCapture errors;
-    printRecordWriteFailure(written);
+    printRecordWriteFailure(*written.failure());
     EXPECT_EQ(errors.text().toStdString(),
               QStringLiteral("vindrel: the record could not be saved to %1: another program holds its lock "
                              "%1.record.lock\n")
                   .arg(settingsPath())
                   .toStdString());
     MessageBoxAnswerer answerer;
-    showRecordWriteFailure(written, nullptr);
+    showRecordWriteFailure(*written.failure(), nullptr);
     EXPECT_EQ(answerer.text().toStdString(), QStringLiteral("Rekord se nepodařilo uložit do souboru\n%1\n\nSoubor má "
                                                             "zamčený jiný program (zámek %1.record.lock).")
                                                  .arg(settingsPath())
@@ -127,7 +128,7 @@ TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLoc
     hung.kill();
     ASSERT_TRUE(hung.waitForFinished(kProcessWaitMs));
     ASSERT_TRUE(QFile::exists(settingsPath() + QStringLiteral(".record.lock")));
-    EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome, RecordWriteOutcome::Written);
+    EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome(), RecordWriteOutcome::Written);
     EXPECT_EQ(bestResultsShown(store), (QStringList{"Nová", "2", "Anonym", "0"}));
 }
 
@@ -153,7 +154,7 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         const QString path = settingsPath(QStringLiteral("left-%1.conf").arg(++row));
         RecordStore store(path);
         const auto plainFrom = std::chrono::steady_clock::now();
-        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome, RecordWriteOutcome::Written);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(), RecordWriteOutcome::Written);
         const auto plainWrite = std::chrono::steady_clock::now() - plainFrom;
         QString emptyLock = path + lockSuffix;
         if (left.ownerKilled) {
@@ -173,7 +174,7 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         lock.close();
 
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome, RecordWriteOutcome::Written);
+        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome(), RecordWriteOutcome::Written);
         // A moment: the lock is watched for its fill time, 1 s, then the record is written as usual
         // (a synced write, slow on a busy machine).
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1) + 2 * plainWrite + std::chrono::seconds(1));
@@ -211,7 +212,7 @@ TEST_F(RecordConcurrencyTest, AKillAtAnyMomentLeavesTheOldRecordOrTheNewOne)
     constexpr int kKills = 60;
     constexpr int kDelaySpreadUs = 40000;
     RecordStore store(settingsPath());
-    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Hrac 1"), 1).outcome, RecordWriteOutcome::Written);
+    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Hrac 1"), 1).outcome(), RecordWriteOutcome::Written);
 
     int previous = 1;
     int killsAfterAWrite = 0;

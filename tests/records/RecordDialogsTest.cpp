@@ -2,6 +2,7 @@
 #include "records/CNewRecordDlg.h"
 #include "records/RecordStore.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/records/RecordTestSupport.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -19,6 +20,7 @@ namespace {
 using dialog_test::MessageBoxAnswerer;
 using dialog_test::runModal;
 using dialog_test::typeText;
+using record_test::storeByHand;
 
 // The edit fields by their control ids: in the best results 1000 and 1001 hold
 // Game 1's holder and tones, 1002 and 1003 Game 2's; the new record's name is 1002.
@@ -74,12 +76,13 @@ TEST_F(RecordDialogsTest, BestResultsOfSomeoneWhoNeverPlayedWithZpetFocused)
 
 TEST_F(RecordDialogsTest, BestResultsShowWhatWasStoredWhenTheDialogWasBuilt)
 {
-    store_.writeBestTones(GameMode::Game1, 12);
-    store_.writeHolderName(GameMode::Game1, QStringLiteral("Žofie"));
-    store_.writeBestTones(GameMode::Game2, -1);
-    store_.writeHolderName(GameMode::Game2, QString());
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Žofie"), 12).outcome(), RecordWriteOutcome::Written);
+    // Shown as stored, though no game stores them.
+    ASSERT_TRUE(storeByHand(settingsPath(), QStringLiteral("tonu 2"), -1));
+    ASSERT_TRUE(storeByHand(settingsPath(), QStringLiteral("jmeno 2"), QString()));
     CBestResultsDlg dialog(store_);
-    store_.writeBestTones(GameMode::Game1, 13);  // too late for this dialog
+    // Too late for this dialog.
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Pozdě"), 13).outcome(), RecordWriteOutcome::Written);
 
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(bestResultsFields(dialog), (QStringList{"Žofie", "12", "", "-1"}));
@@ -87,8 +90,7 @@ TEST_F(RecordDialogsTest, BestResultsShowWhatWasStoredWhenTheDialogWasBuilt)
 
 TEST_F(RecordDialogsTest, EditsInTheBestResultsAreThrownAway)
 {
-    store_.writeBestTones(GameMode::Game1, 5);
-    store_.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Pepa"), 5).outcome(), RecordWriteOutcome::Written);
     const QByteArray before = settingsContent();
 
     CBestResultsDlg dialog(store_);
@@ -125,8 +127,8 @@ TEST_F(RecordDialogsTest, LettersInAToneFieldKeepTheBestResultsOpenUntilEscape)
 
 TEST_F(RecordDialogsTest, NewRecordProposesTheHolderOfThatGamesRecordSelected)
 {
-    store_.writeHolderName(GameMode::Game1, QStringLiteral("První"));
-    store_.writeHolderName(GameMode::Game2, QStringLiteral("Druhá"));
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("První"), 1).outcome(), RecordWriteOutcome::Written);
+    ASSERT_EQ(store_.writeRecord(GameMode::Game2, QStringLiteral("Druhá"), 1).outcome(), RecordWriteOutcome::Written);
     for (GameMode mode : {GameMode::Game1, GameMode::Game2}) {
         SCOPED_TRACE(mode == GameMode::Game1 ? "Game1" : "Game2");
         CNewRecordDlg dialog(store_, mode);
@@ -163,11 +165,11 @@ TEST_F(RecordDialogsTest, NewRecordEndsWithTheFieldsNameHoweverItIsClosedAndStor
         {"closed at program exit", "Konec",
          [](CNewRecordDlg&) { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); }, "Konec"},
     };
+    ASSERT_EQ(store_.writeRecord(GameMode::Game2, QStringLiteral("Pepa"), 1).outcome(), RecordWriteOutcome::Written);
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Nezměněn"), 1).outcome(), RecordWriteOutcome::Written);
+    const QByteArray before = settingsContent();
     for (const NewRecordCloseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        store_.writeHolderName(GameMode::Game2, QStringLiteral("Pepa"));
-        store_.writeHolderName(GameMode::Game1, QStringLiteral("Nezměněn"));
-        const QByteArray before = settingsContent();
         CNewRecordDlg dialog(store_, GameMode::Game2);
         const int result = runModal(dialog, [&] {
             if (c.typed != nullptr) {
@@ -187,14 +189,13 @@ TEST_F(RecordDialogsTest, NewRecordEndsWithTheFieldsNameHoweverItIsClosedAndStor
 // The new-record dialog, the record written after it, then the table.
 TEST_F(RecordDialogsTest, BestResultsAfterANewRecordShowTheNewResultAndName)
 {
-    store_.writeBestTones(GameMode::Game1, 4);
-    store_.writeHolderName(GameMode::Game1, QStringLiteral("Starý"));
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Starý"), 4).outcome(), RecordWriteOutcome::Written);
     CNewRecordDlg dialog(store_, GameMode::Game2);
     runModal(dialog, [&] {
         typeText(dialog.focusWidget(), QStringLiteral("Nový"));
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
     });
-    EXPECT_EQ(store_.writeRecord(GameMode::Game2, dialog.name(), 17).outcome, RecordWriteOutcome::Written);
+    EXPECT_EQ(store_.writeRecord(GameMode::Game2, dialog.name(), 17).outcome(), RecordWriteOutcome::Written);
 
     CBestResultsDlg table(store_);
     ASSERT_TRUE(table.Create());

@@ -1,4 +1,5 @@
 #include "records/RecordStore.h"
+#include "tests/records/RecordTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <thread>
 
 namespace {
+
+using record_test::storeByHand;
 
 constexpr GameMode kBothModes[] = {GameMode::Game1, GameMode::Game2};
 
@@ -31,7 +34,7 @@ void expectRecord(const RecordStore& store, GameMode mode, int bestTones, const 
 {
     SCOPED_TRACE(mode == GameMode::Game1 ? "Game1" : "Game2");
     EXPECT_EQ(store.readBestTones(mode), bestTones);
-    EXPECT_EQ(store.readHolderName(mode), holderName);
+    EXPECT_EQ(store.readHolderName(mode).toStdString(), holderName.toStdString());
 }
 
 // Each test has a settings file of its own in a directory that does not
@@ -86,10 +89,8 @@ TEST_F(RecordStoreTest, NothingStoredGivesZeroAndAnonymAndReadingCreatesNothing)
 TEST_F(RecordStoreTest, ValuesLieUnderTheirNamesInSectionRekord)
 {
     RecordStore store(settingsPath());
-    store.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
-    store.writeBestTones(GameMode::Game1, 12);
-    store.writeHolderName(GameMode::Game2, QStringLiteral("Jana"));
-    store.writeBestTones(GameMode::Game2, 7);
+    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Pepa"), 12).outcome(), RecordWriteOutcome::Written);
+    ASSERT_EQ(store.writeRecord(GameMode::Game2, QStringLiteral("Jana"), 7).outcome(), RecordWriteOutcome::Written);
 
     QSettings raw(settingsPath(), QSettings::IniFormat);
     EXPECT_EQ(raw.childGroups(), QStringList{"Rekord"});
@@ -120,35 +121,44 @@ TEST_F(RecordStoreTest, NamesRoundTripUnchanged)
         {"control characters", QStringLiteral("tab\there\nnew\rline\x01\x1f")},
         {"very long", QString(100000, QChar(u'ř'))},
     };
+    int row = 0;
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordStore store(settingsPath());
-        store.writeHolderName(GameMode::Game1, c.value);
+        const QString path = settingsPath(QStringLiteral("name-%1.conf").arg(++row));
+        RecordStore store(path);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, c.value, 1).outcome(), RecordWriteOutcome::Written);
         EXPECT_EQ(store.readHolderName(GameMode::Game1), c.value);
-        EXPECT_EQ(nextRun(settingsPath()).readHolderName(GameMode::Game1), c.value);
+        EXPECT_EQ(nextRun(path).readHolderName(GameMode::Game1), c.value);
     }
 }
 
+// The game stores only results above the default 0; the others are put in by hand.
 TEST_F(RecordStoreTest, ResultsRoundTripAsSigned32BitIntegers)
 {
+    int row = 0;
     for (int tones : {0, 1, 1020, -1, INT_MAX, INT_MIN}) {
         SCOPED_TRACE(tones);
-        RecordStore store(settingsPath());
-        store.writeBestTones(GameMode::Game2, tones);
+        const QString path = settingsPath(QStringLiteral("tones-%1.conf").arg(++row));
+        RecordStore store(path);
+        if (tones > 0) {
+            ASSERT_EQ(store.writeRecord(GameMode::Game2, QStringLiteral("Jana"), tones).outcome(),
+                      RecordWriteOutcome::Written);
+        } else {
+            ASSERT_TRUE(storeByHand(path, QStringLiteral("tonu 2"), tones));
+        }
         EXPECT_EQ(store.readBestTones(GameMode::Game2), tones);
-        EXPECT_EQ(nextRun(settingsPath()).readBestTones(GameMode::Game2), tones);
+        EXPECT_EQ(nextRun(path).readBestTones(GameMode::Game2), tones);
     }
 }
 
 TEST_F(RecordStoreTest, TheTwoGamesAreIndependent)
 {
     RecordStore store(settingsPath());
-    store.writeHolderName(GameMode::Game2, QStringLiteral("Jana"));
-    store.writeBestTones(GameMode::Game2, 9);
+    ASSERT_EQ(store.writeRecord(GameMode::Game2, QStringLiteral("Jana"), 9).outcome(), RecordWriteOutcome::Written);
     expectRecord(store, GameMode::Game1, 0, QStringLiteral("Anonym"));
 
-    store.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
-    store.writeBestTones(GameMode::Game1, 4);
+    // Below Game2's best, and still a new best of Game1.
+    ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Pepa"), 4).outcome(), RecordWriteOutcome::Written);
     expectRecord(store, GameMode::Game1, 4, QStringLiteral("Pepa"));
     expectRecord(store, GameMode::Game2, 9, QStringLiteral("Jana"));
 }
@@ -169,8 +179,8 @@ struct FileCase {
     QString name2;
 };
 
-// Each file is read as the game finds it; then a Game2 result is written and
-// every other value must read as before.
+// Each file is read as the game finds it; then a Game2 record is written and
+// Game1's values must read as before.
 TEST_F(RecordStoreTest, HandWrittenAndDamagedFilesGiveDefaultsOnlyForSpoiledValues)
 {
     const QString anonym = QStringLiteral("Anonym");
@@ -200,10 +210,12 @@ TEST_F(RecordStoreTest, HandWrittenAndDamagedFilesGiveDefaultsOnlyForSpoiledValu
         expectRecord(store, GameMode::Game1, c.tones1, c.name1);
         expectRecord(store, GameMode::Game2, c.tones2, c.name2);
 
-        store.writeBestTones(GameMode::Game2, 99);
+        const RecordWrite written = store.writeRecord(GameMode::Game2, QStringLiteral("Nový"), 99);
+        EXPECT_EQ(written.outcome(), RecordWriteOutcome::Written);
+        EXPECT_FALSE(written.failure().has_value());
         RecordStore later = nextRun(path);
         expectRecord(later, GameMode::Game1, c.tones1, c.name1);
-        expectRecord(later, GameMode::Game2, 99, c.name2);
+        expectRecord(later, GameMode::Game2, 99, QStringLiteral("Nový"));
     }
 }
 
@@ -220,8 +232,7 @@ TEST_F(RecordStoreTest, SettingsThatCannotBeReadOrWrittenGiveDefaultsAndWritesDo
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         RecordStore store(path);
-        store.writeHolderName(GameMode::Game1, QStringLiteral("Pepa"));
-        store.writeBestTones(GameMode::Game1, 5);
+        EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Pepa"), 5).outcome(), RecordWriteOutcome::Failed);
         for (GameMode mode : kBothModes)
             expectRecord(store, mode, 0, QStringLiteral("Anonym"));
     }
@@ -231,14 +242,14 @@ TEST_F(RecordStoreTest, SettingsThatCannotBeReadOrWrittenGiveDefaultsAndWritesDo
 TEST_F(RecordStoreTest, AWriteIsVisibleAtOnceOnAnotherThread)
 {
     RecordStore store(settingsPath());
-    std::thread writer([&] {
-        store.writeHolderName(GameMode::Game1, QStringLiteral("Z vlákna"));
-        store.writeBestTones(GameMode::Game1, 21);
-    });
+    std::optional<RecordWriteOutcome> outcome;
+    std::thread writer(
+        [&] { outcome = store.writeRecord(GameMode::Game1, QStringLiteral("Z vlákna"), 21).outcome(); });
     writer.join();
+    EXPECT_EQ(outcome, RecordWriteOutcome::Written);
     expectRecord(store, GameMode::Game1, 21, QStringLiteral("Z vlákna"));
 
-    store.writeBestTones(GameMode::Game2, 8);
+    ASSERT_EQ(store.writeRecord(GameMode::Game2, QStringLiteral("Jana"), 8).outcome(), RecordWriteOutcome::Written);
     std::optional<Record> seen;
     std::thread reader([&] { seen = readRecord(store, GameMode::Game2); });
     reader.join();
@@ -246,31 +257,40 @@ TEST_F(RecordStoreTest, AWriteIsVisibleAtOnceOnAnotherThread)
     EXPECT_EQ(seen->bestTones, 8);
 }
 
-TEST_F(RecordStoreTest, AnotherInstanceWritingAtTheSameTimeLosesAndCorruptsNothing)
+// Two copies store records at the same moment, round after round: the other
+// copy Game1's 2n and Game2's n, ours Game1's 2n + 1. Whichever comes first,
+// the better result stays with its own holder's name, and neither copy's
+// write takes away a value of the other's.
+TEST_F(RecordStoreTest, AnotherInstanceStoringRecordsAtTheSameTimeLosesAndCorruptsNothing)
 {
-    constexpr int kWrites = 30;
-    RecordStore store(settingsPath());
-    store.writeBestTones(GameMode::Game1, 0);  // the file and its directory exist
+    constexpr int kRounds = 20;
+    constexpr int kProcessWaitMs = 30000;
+    const QString path = settingsPath();
+    RecordStore store(path);
 
     QProcess other;
-    other.start(QStringLiteral(RECORD_WRITER_PATH), {QStringLiteral("race"), settingsPath(), QString::number(kWrites)});
-    ASSERT_TRUE(other.waitForStarted());
-    ASSERT_TRUE(other.waitForReadyRead());
+    other.start(QStringLiteral(RECORD_WRITER_PATH), {QStringLiteral("race"), path, QString::number(kRounds)});
+    ASSERT_TRUE(other.waitForReadyRead(kProcessWaitMs));
     ASSERT_EQ(other.readLine().trimmed(), "ready");
-    other.write("go\n");
-    other.waitForBytesWritten();
-    for (int i = 1; i <= kWrites; ++i) {
-        store.writeHolderName(GameMode::Game1, QStringLiteral("První %1").arg(i));
-        store.writeBestTones(GameMode::Game1, i);
-    }
-    ASSERT_TRUE(other.waitForFinished());
-    ASSERT_EQ(other.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(other.exitCode(), 0);
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        other.write("go\n");
+        other.waitForBytesWritten();
+        const RecordWrite ours =
+            store.writeRecord(GameMode::Game1, QStringLiteral("První %1").arg(2 * round + 1), 2 * round + 1);
+        EXPECT_EQ(ours.outcome(), RecordWriteOutcome::Written);
+        ASSERT_TRUE(other.canReadLine() || other.waitForReadyRead(kProcessWaitMs))
+            << "exit " << other.exitCode() << ": " << other.readAllStandardError().toStdString();
+        ASSERT_EQ(other.readLine().trimmed(), "stored");
 
-    RecordStore later = nextRun(settingsPath());
-    expectRecord(later, GameMode::Game1, kWrites, QStringLiteral("První %1").arg(kWrites));
-    expectRecord(later, GameMode::Game2, kWrites, QStringLiteral("Druhý %1").arg(kWrites));
-    QSettings raw(settingsPath(), QSettings::IniFormat);
+        RecordStore later = nextRun(path);
+        expectRecord(later, GameMode::Game1, 2 * round + 1, QStringLiteral("První %1").arg(2 * round + 1));
+        expectRecord(later, GameMode::Game2, round, QStringLiteral("Druhý %1").arg(round));
+    }
+    ASSERT_TRUE(other.waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    QSettings raw(path, QSettings::IniFormat);
     raw.allKeys();
     EXPECT_EQ(raw.status(), QSettings::NoError);
 }
@@ -284,7 +304,7 @@ TEST(RecordStoreLocation, TheUsersOwnSettingsAreQuarnsoftVindrelInTheConfigDirec
     EXPECT_TRUE(store.location().endsWith(QStringLiteral("Software\\Quarnsoft\\Vindrel")));
 #else
     EXPECT_EQ(store.location(), expected);
-    store.writeBestTones(GameMode::Game1, 3);
+    EXPECT_NE(store.writeRecord(GameMode::Game1, QStringLiteral("Pepa"), 3).outcome(), RecordWriteOutcome::Failed);
     EXPECT_TRUE(QFile::exists(expected));
 #endif
 }

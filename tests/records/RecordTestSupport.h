@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryFile>
+#include <QVariant>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -25,6 +27,17 @@ inline bool writeRawFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Puts a value under "Rekord" in the test's own settings file as Qt writes
+// it, for what the game never stores: a result no better than the one
+// before, a negative one, a name on its own.
+inline bool storeByHand(const QString& path, const QString& name, const QVariant& value)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Rekord/") + name, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 // Root writes through any permission; a player is no root. For root, runs

@@ -173,7 +173,8 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
         ASSERT_TRUE(directory.isValid());
         const QString root = directory.path();
         const bool stray = QFile::exists(QStringLiteral("/.config/Quarnsoft/Vindrel.conf"));
-        RecordWrite written;
+        std::optional<RecordWriteOutcome> outcome;
+        std::optional<FailedRecordWrite> failure;
         int boxes = 0;
         QString caption;
         QString text;
@@ -193,13 +194,15 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
             MessageBoxAnswerer answerer;
             {
                 StderrCapture errors;
-                written = store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 4);
-                if (written.outcome == RecordWriteOutcome::Failed)
-                    printRecordWriteFailure(written);
+                const RecordWrite written = store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 4);
+                outcome = written.outcome();
+                failure = written.failure();
+                if (failure)
+                    printRecordWriteFailure(*failure);
                 line = errors.text();
             }
-            if (written.outcome == RecordWriteOutcome::Failed)
-                showRecordWriteFailure(written, nullptr);
+            if (failure)
+                showRecordWriteFailure(*failure, nullptr);
             boxes = answerer.count();
             caption = answerer.caption();
             text = answerer.text();
@@ -208,7 +211,7 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
         }
         // Not "/.config", where Qt would put the settings without either variable.
         EXPECT_EQ(QFile::exists(QStringLiteral("/.config/Quarnsoft/Vindrel.conf")), stray);
-        EXPECT_EQ(written.outcome, RecordWriteOutcome::Failed);
+        EXPECT_EQ(outcome, RecordWriteOutcome::Failed);
         EXPECT_EQ(boxes, 1);
         EXPECT_EQ(caption, "Vindrel");
         EXPECT_EQ(text.toStdString(), withRoot(c.message, root));
