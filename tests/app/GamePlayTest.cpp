@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <optional>
+
 namespace {
 
 TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
@@ -93,6 +95,75 @@ TEST(GamePlay, AFullMelodyShowsTheCapacityMessageAndEndsTheGame)
     // The game then ends like a lost one.
     EXPECT_TRUE(game.busy());
     EXPECT_EQ(game.length(), 1020);
+}
+
+// The sequences' waits are real ones in the window: 0.8 s before a melody, and after the buzzer's
+// 2.397 s a pause of 0.5 s before the verdict's lamps.
+TEST(GamePlay, TheLeadInAndThePauseAfterTheBuzzerTakeTheirTime)
+{
+    RunningGame running;
+    Game& game = running.game();
+    running.waitWhileBusy();
+    LampLog lamps(running.frame()->board());
+    const auto firstLitSince = [&](qint64 fromNs) -> std::optional<double> {
+        for (const LampLog::Event& event : lamps.events)
+            if (event.tone >= 0 && event.atNs >= fromNs)
+                return double(event.atNs - fromNs) / 1e6;
+        return std::nullopt;
+    };
+
+    const qint64 keyAt = lamps.clock.nsecsElapsed();
+    running.type('q');  // New 1
+    ASSERT_TRUE(waitUntil([&] { return firstLitSince(keyAt).has_value(); }));
+    EXPECT_GE(*firstLitSince(keyAt), 800);
+    EXPECT_LT(*firstLitSince(keyAt), 800 + 300);
+    running.waitWhileBusy();
+
+    // A score of 0: no record, the verdict's lamps right after the pause.
+    const qint64 wrongAt = lamps.clock.nsecsElapsed();
+    running.type(wrongKeyOf(game.tone(0)));
+    ASSERT_TRUE(waitUntil([&] { return firstLitSince(wrongAt).has_value(); }, 15000));
+    EXPECT_GE(*firstLitSince(wrongAt), 2396 + 500);
+    EXPECT_LT(*firstLitSince(wrongAt), 2397 + 500 + 400);
+    running.waitWhileBusy(15000);
+    EXPECT_FALSE(game.inGame());
+}
+
+// Game 2 at the keyboard's second set of keys: q, c, m and p.
+TEST(GamePlay, Game2ThroughTheWindowWithTheSecondSetOfKeys)
+{
+    static constexpr char kSecondSet[] = {'q', 'c', 'm', 'p'};
+    RunningGame running;
+    Game& game = running.game();
+    running.waitWhileBusy();
+    running.type('c');  // New 2
+    ASSERT_TRUE(game.inGame());
+    EXPECT_EQ(game.mode(), GameMode::Game2);
+    EXPECT_EQ(game.length(), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        running.waitWhileBusy();
+        const int length = game.length();
+        for (int i = 0; i < length; ++i)
+            running.type(kSecondSet[game.tone(i)]);
+        EXPECT_EQ(game.pos(), length) << "the melody repeated, the player's own tone is due";
+        const Tone own = Tone((round + 2) % 4);
+        running.type(kSecondSet[own]);
+        EXPECT_EQ(game.tone(length), own);
+        EXPECT_EQ(game.length(), length + 2) << "the player's tone, then the computer's";
+    }
+    // A melody of five tones lost: a new best of 4, stored under the name offered.
+    DialogScript dialogs({
+        [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+        [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); },
+    });
+    running.waitWhileBusy();
+    running.type(kSecondSet[(game.tone(0) + 1) % 4]);
+    running.waitWhileBusy(20000);
+    EXPECT_TRUE(dialogs.finished());
+    EXPECT_FALSE(game.inGame());
+    EXPECT_EQ(running.app->records().readBestTones(GameMode::Game2), 4);
 }
 
 }  // namespace
