@@ -32,6 +32,12 @@ DeviceSleep::~DeviceSleep()
         finish();
 }
 
+// The device is Running or Asleep; the thread moves it between the two with one library call at a
+// time, made without the lock (it may block):
+//   Running -> pause, when nothing wants it running and its sleep is due, or a restart is wanted;
+//              a pause refused because the device still plays is tried again kStillPlayingRetry later;
+//   Asleep  -> resume, when it is wanted running again or a restart is wanted.
+// With nothing due it waits on the condition without a timeout, so a sleeping device costs no wake-ups.
 void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
 {
     Shared& s = *shared;
