@@ -6,16 +6,16 @@
 CBestResultsDlg::CBestResultsDlg(const RecordStore& store, QWidget* parent)
     : CDialog(kBestResultsTemplate, parent)
 {
-    bestTones1 = store.readBestTones(GameMode::Game1);
-    bestTones2 = store.readBestTones(GameMode::Game2);
-    holderName1 = store.readHolderName(GameMode::Game1);
-    holderName2 = store.readHolderName(GameMode::Game2);
+    bestTones1_ = store.readBestTones(GameMode::Game1);
+    bestTones2_ = store.readBestTones(GameMode::Game2);
+    holderName1_ = store.readHolderName(GameMode::Game1);
+    holderName2_ = store.readHolderName(GameMode::Game2);
 }
 
 void CBestResultsDlg::DoDataExchange(DataExchange& exchange)
 {
-    exchange.exchangeText(kBestHolderName1Id, holderName1);
-    exchange.exchangeText(kBestHolderName2Id, holderName2);
-    exchange.exchangeInteger(kBestTones1Id, bestTones1);
-    exchange.exchangeInteger(kBestTones2Id, bestTones2);
+    exchange.exchangeText(kBestHolderName1Id, holderName1_);
+    exchange.exchangeText(kBestHolderName2Id, holderName2_);
+    exchange.exchangeInteger(kBestTones1Id, bestTones1_);
+    exchange.exchangeInteger(kBestTones2Id, bestTones2_);
 }

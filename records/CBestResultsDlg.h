@@ -16,8 +16,8 @@ protected:
     void DoDataExchange(DataExchange& exchange) override;
 
 private:
-    QString holderName1;
-    QString holderName2;
-    int bestTones1 = 0;
-    int bestTones2 = 0;
+    QString holderName1_;
+    QString holderName2_;
+    int bestTones1_ = 0;
+    int bestTones2_ = 0;
 };

@@ -4,13 +4,13 @@
 #include "resources/DialogTemplates.h"
 
 CNewRecordDlg::CNewRecordDlg(const RecordStore& store, GameMode mode, QWidget* parent)
-    : CDialog(kNewRecordTemplate, parent), holderName(store.readHolderName(mode))
+    : CDialog(kNewRecordTemplate, parent), holderName_(store.readHolderName(mode))
 {
 }
 
 void CNewRecordDlg::DoDataExchange(DataExchange& exchange)
 {
-    exchange.exchangeText(kNewHolderNameId, holderName);
+    exchange.exchangeText(kNewHolderNameId, holderName_);
 }
 
 void CNewRecordDlg::OnCancel()

@@ -16,12 +16,12 @@ public:
     CNewRecordDlg(const RecordStore& store, GameMode mode, QWidget* parent = nullptr);
 
     // The proposal until the dialog closes, then the name in the field.
-    const QString& name() const { return holderName; }
+    const QString& name() const { return holderName_; }
 
 protected:
     void DoDataExchange(DataExchange& exchange) override;
     void OnCancel() override;  // takes the name too
 
 private:
-    QString holderName;
+    QString holderName_;
 };
