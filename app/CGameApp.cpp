@@ -8,12 +8,12 @@
 #include "board/BoardView.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"
-#include "resources/AssetNames.h"
+#include "resources/AppIcon.h"
 #include "resources/Strings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -22,6 +22,8 @@ CGameApp::CGameApp()
 {
     QCoreApplication::setOrganizationName(QString::fromUtf8(kOrganizationName));
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
+    // A Wayland compositor finds the icon through the desktop entry named here.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vindrel"));
     // The device opens once the board is on the screen: with a sound server that takes a while.
     sound_ = std::make_unique<SoundPlayer>(SoundOutput::Device, DeviceOpening::OnRequest);
     records_ = std::make_unique<RecordStore>();
@@ -95,7 +97,8 @@ void CGameApp::finishStartup()
     traceStartup("sound device opening");
     sound_->openDevice();
     loadSoundsOnce();
-    mainFrame_->setWindowIcon(QIcon(assets::kWindowIcon));
+    // Every window of the game, the dialogs to come too, carries the icon at every size.
+    QApplication::setWindowIcon(assets::applicationIcon());
     traceStartup("sounds and icon loaded");
 }
 

@@ -34,7 +34,13 @@ for path in \
     usr/games/vindrel \
     usr/share/applications/vindrel.desktop \
     usr/share/metainfo/example.quarnsoft.vindrel.metainfo.xml \
+    usr/share/icons/hicolor/16x16/apps/vindrel.png \
+    usr/share/icons/hicolor/22x22/apps/vindrel.png \
+    usr/share/icons/hicolor/24x24/apps/vindrel.png \
     usr/share/icons/hicolor/32x32/apps/vindrel.png \
+    usr/share/icons/hicolor/48x48/apps/vindrel.png \
+    usr/share/icons/hicolor/64x64/apps/vindrel.png \
+    usr/share/icons/hicolor/128x128/apps/vindrel.png \
     usr/share/icons/hicolor/256x256/apps/vindrel.png \
     usr/share/man/man6/vindrel.6.gz \
     usr/share/doc/vindrel/copyright \

@@ -16,6 +16,7 @@ inline const QString kBuzzerWave = QStringLiteral(":/wave/BZZZ");
 inline const QString kWaveResourcePrefix = QStringLiteral(":/wave/");
 
 inline const QString kWindowIcon = QStringLiteral(":/icon/128");
+inline const QString kSmallIcon = QStringLiteral(":/icon/32");  // icon 128's picture, with alpha
 inline const QString kLargeIcon = QStringLiteral(":/icon/256");
 
 } // namespace assets
