@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,8 +153,9 @@ public:
             const passwd* nobody = ::getpwnam("nobody");
             if (!nobody || findProgram("setpriv").isEmpty())
                 return QStringLiteral("running as root, with no user 'nobody' or no setpriv to become it");
+            // The change of user clears the signal on the test's end; setpriv sets it again.
             user_ = {QStringLiteral("--reuid=%1").arg(nobody->pw_uid), QStringLiteral("--regid=%1").arg(nobody->pw_gid),
-                     QStringLiteral("--clear-groups")};
+                     QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig=SIGTERM")};
             if (::chown(qPrintable(runtime_.path()), nobody->pw_uid, nobody->pw_gid) != 0)
                 return QStringLiteral("cannot hand the runtime directory to 'nobody'");
         }
@@ -198,6 +201,7 @@ public:
         // Without a keyboard on the seat the window is never given keyboard focus; a keyboard that
         // came and went with each key would lose the key.
         keyboard_.setProcessEnvironment(baseEnvironment());
+        endWithTheTest(keyboard_);
         keyboard_.start(findProgram("wtype"), {QStringLiteral("-s"), QStringLiteral("3600000")});
         if (!waitFor([this] { return tool(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_inputs")})
                                          .value_or(QByteArray())
@@ -289,8 +293,15 @@ private:
         return environment;
     }
 
+    // A test ended by a signal or a time-out leaves no compositor or game behind.
+    static void endWithTheTest(QProcess& process)
+    {
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
+
     void startAsUser(QProcess& process, const QString& program, const QStringList& arguments) const
     {
+        endWithTheTest(process);
         if (user_.isEmpty())
             process.start(program, arguments);
         else
