@@ -38,14 +38,14 @@ struct DeviceKeeper::Shared {
     }
 };
 
-DeviceKeeper::DeviceKeeper(Opener opener) : mShared(std::make_shared<Shared>())
+DeviceKeeper::DeviceKeeper(Opener opener) : shared_(std::make_shared<Shared>())
 {
-    mThread = std::thread([shared = mShared, opener = std::move(opener)] { run(shared, opener); });
+    thread_ = std::thread([shared = shared_, opener = std::move(opener)] { run(shared, opener); });
 }
 
 DeviceKeeper::~DeviceKeeper()
 {
-    Shared& s = *mShared;
+    Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     s.finishWanted = true;
     s.changed.notify_all();
@@ -53,9 +53,9 @@ DeviceKeeper::~DeviceKeeper()
     const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
     lock.unlock();
     if (ended)
-        mThread.join();
+        thread_.join();
     else
-        mThread.detach();
+        thread_.detach();
 }
 
 // Waits for work: voices to close, or an opening that is due (at once, or at nextTryAt).
@@ -116,21 +116,21 @@ void DeviceKeeper::run(const std::shared_ptr<Shared>& shared, const Opener& open
 
 void DeviceKeeper::request()
 {
-    std::lock_guard lock(mShared->mutex);
-    if (!mShared->opened)
-        mShared->openWanted = true;
-    mShared->changed.notify_all();
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->opened)
+        shared_->openWanted = true;
+    shared_->changed.notify_all();
 }
 
 void DeviceKeeper::reportLost()
 {
-    std::lock_guard lock(mShared->mutex);
-    mShared->markLost();
+    std::lock_guard lock(shared_->mutex);
+    shared_->markLost();
 }
 
 std::unique_ptr<Voice> DeviceKeeper::take(std::chrono::milliseconds patience)
 {
-    Shared& s = *mShared;
+    Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     // A request not yet picked up by the thread counts as an opening that begins now.
     const Clock::time_point now = Clock::now();
@@ -144,7 +144,7 @@ std::unique_ptr<Voice> DeviceKeeper::take(std::chrono::milliseconds patience)
 
 std::unique_ptr<Voice> DeviceKeeper::takeWhenSettled()
 {
-    Shared& s = *mShared;
+    Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     s.changed.wait(lock, [&s] { return s.settled(); });
     return std::move(s.opened);
@@ -154,7 +154,7 @@ void DeviceKeeper::retire(std::unique_ptr<Voice> voice)
 {
     if (!voice)
         return;
-    std::lock_guard lock(mShared->mutex);
-    mShared->toClose.push_back(std::move(voice));
-    mShared->changed.notify_all();
+    std::lock_guard lock(shared_->mutex);
+    shared_->toClose.push_back(std::move(voice));
+    shared_->changed.notify_all();
 }

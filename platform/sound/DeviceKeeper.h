@@ -49,6 +49,6 @@ private:
     struct Shared;
     static void run(const std::shared_ptr<Shared>& shared, const Opener& opener);
 
-    std::shared_ptr<Shared> mShared;
-    std::thread mThread;
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
 };

@@ -19,16 +19,16 @@ struct DeviceSleep::Shared {
 };
 
 DeviceSleep::DeviceSleep(std::function<bool()> pause, std::function<void()> resume)
-    : mShared(std::make_shared<Shared>())
+    : shared_(std::make_shared<Shared>())
 {
-    mShared->pause = std::move(pause);
-    mShared->resume = std::move(resume);
-    mThread = std::thread([shared = mShared] { run(shared); });
+    shared_->pause = std::move(pause);
+    shared_->resume = std::move(resume);
+    thread_ = std::thread([shared = shared_] { run(shared); });
 }
 
 DeviceSleep::~DeviceSleep()
 {
-    if (!mFinished)
+    if (!finished_)
         finish();
 }
 
@@ -88,16 +88,16 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
 void DeviceSleep::sleepAt(Clock::time_point deadline)
 {
     {
-        std::lock_guard lock(mShared->mutex);
-        mShared->wantRunning = false;
-        mShared->sleepAt = deadline;
+        std::lock_guard lock(shared_->mutex);
+        shared_->wantRunning = false;
+        shared_->sleepAt = deadline;
     }
-    mShared->changed.notify_all();
+    shared_->changed.notify_all();
 }
 
 DeviceSleep::Waking DeviceSleep::wake(Restart restart)
 {
-    Shared& s = *mShared;
+    Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     s.wantRunning = true;
     s.sleepAt.reset();
@@ -109,32 +109,32 @@ DeviceSleep::Waking DeviceSleep::wake(Restart restart)
     waking.running = s.changed.wait_until(lock, giveUpAt, [&s] {
         return !s.asleep && !s.callingSince && !s.restartWanted;
     });
-    waking.slept = s.pausesBegun != mPausesSeen;
-    mPausesSeen = s.pausesBegun;
+    waking.slept = s.pausesBegun != pausesSeen_;
+    pausesSeen_ = s.pausesBegun;
     return waking;
 }
 
 bool DeviceSleep::asleep() const
 {
-    std::lock_guard lock(mShared->mutex);
-    return mShared->asleep;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->asleep;
 }
 
 bool DeviceSleep::finish()
 {
-    if (mFinished)
-        return mEnded;
-    mFinished = true;
-    Shared& s = *mShared;
+    if (finished_)
+        return ended_;
+    finished_ = true;
+    Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     s.finishWanted = true;
     s.changed.notify_all();
     const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
     lock.unlock();
     if (ended)
-        mThread.join();
+        thread_.join();
     else
-        mThread.detach();
-    mEnded = ended;
+        thread_.detach();
+    ended_ = ended;
     return ended;
 }

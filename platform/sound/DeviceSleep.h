@@ -65,9 +65,9 @@ private:
     struct Shared;
     static void run(const std::shared_ptr<Shared>& shared);
 
-    std::shared_ptr<Shared> mShared;
-    std::thread mThread;
-    uint64_t mPausesSeen = 0;
-    bool mFinished = false;
-    bool mEnded = false;
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+    uint64_t pausesSeen_ = 0;
+    bool finished_ = false;
+    bool ended_ = false;
 };

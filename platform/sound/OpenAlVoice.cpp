@@ -89,21 +89,21 @@ bool mayPause(ALCdevice* device)
 // from any thread and voices of several players do not get in each other's way.
 class OpenAlVoice::CurrentContext {
 public:
-    explicit CurrentContext(const OpenAlVoice& voice) : mSetThreadContext(voice.mSetThreadContext)
+    explicit CurrentContext(const OpenAlVoice& voice) : setThreadContext_(voice.setThreadContext_)
     {
-        if (mSetThreadContext)
-            mSetThreadContext(voice.mContext);
+        if (setThreadContext_)
+            setThreadContext_(voice.context_);
     }
     ~CurrentContext()
     {
-        if (mSetThreadContext)
-            mSetThreadContext(nullptr);
+        if (setThreadContext_)
+            setThreadContext_(nullptr);
     }
     CurrentContext(const CurrentContext&) = delete;
     CurrentContext& operator=(const CurrentContext&) = delete;
 
 private:
-    PFNALCSETTHREADCONTEXTPROC mSetThreadContext;
+    PFNALCSETTHREADCONTEXTPROC setThreadContext_;
 };
 
 // Set by the library's event thread, read by the player.
@@ -150,8 +150,8 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::functio
 
 void OpenAlVoice::watchForLoss(std::function<void()> onLost)
 {
-    mLossWatch = std::make_unique<LossWatch>();
-    mLossWatch->onLost = std::move(onLost);
+    lossWatch_ = std::make_unique<LossWatch>();
+    lossWatch_->onLost = std::move(onLost);
     CurrentContext use(*this);
     if (!openal::alIsExtensionPresent(kEventsExtension))
         return;  // a lost device is still seen by lost(), at the next sound
@@ -159,30 +159,30 @@ void OpenAlVoice::watchForLoss(std::function<void()> onLost)
     auto control = reinterpret_cast<EventControlProc>(openal::alGetProcAddress("alEventControlSOFT"));
     if (!setCallback || !control)
         return;
-    setCallback(&LossWatch::onEvent, mLossWatch.get());
+    setCallback(&LossWatch::onEvent, lossWatch_.get());
     control(1, &kEventDisconnected, AL_TRUE);
 }
 
 bool OpenAlVoice::lost() const
 {
-    if (mLossWatch && mLossWatch->lost)
+    if (lossWatch_ && lossWatch_->lost)
         return true;
     ALCint connected = ALC_TRUE;
-    openal::alcGetIntegerv(mDevice, ALC_CONNECTED, 1, &connected);
+    openal::alcGetIntegerv(device_, ALC_CONNECTED, 1, &connected);
     return connected == ALC_FALSE;
 }
 
-OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : mDevice(device), mContext(context)
+OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : device_(device), context_(context)
 {
     if (openal::alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
-        mSetThreadContext = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+        setThreadContext_ = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
             openal::alcGetProcAddress(device, "alcSetThreadContext"));
     }
-    if (!mSetThreadContext)
+    if (!setThreadContext_)
         openal::alcMakeContextCurrent(context);
     if (openal::alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
-        mPauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(openal::alcGetProcAddress(device, "alcDevicePauseSOFT"));
-        mResumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(openal::alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        pauseDevice_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(openal::alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        resumeDevice_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(openal::alcGetProcAddress(device, "alcDeviceResumeSOFT"));
     }
 }
 
@@ -191,18 +191,18 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
     {
         CurrentContext use(*this);
         openal::alGetError();
-        openal::alGenSources(1, &mSource);
-        openal::alGenBuffers(1, &mGapBuffer);
+        openal::alGenSources(1, &source_);
+        openal::alGenBuffers(1, &gapBuffer_);
         const std::vector<int16_t> silence(kGapSamples, 0);
-        openal::alBufferData(mGapBuffer, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * sizeof(int16_t)),
+        openal::alBufferData(gapBuffer_, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * sizeof(int16_t)),
                      kSampleRate);
         if (openal::alGetError() != AL_NO_ERROR)
             return false;
     }
-    if (mPauseDevice && mResumeDevice && (idlePause == IdlePause::OnAnyDriver || mayPause(mDevice))) {
+    if (pauseDevice_ && resumeDevice_ && (idlePause == IdlePause::OnAnyDriver || mayPause(device_))) {
         // Both may outlive this voice, if the library never returns from one of them.
-        auto pauseUnlessPlaying = [pause = mPauseDevice, device = mDevice, context = mContext,
-                                   setContext = mSetThreadContext, source = mSource] {
+        auto pauseUnlessPlaying = [pause = pauseDevice_, device = device_, context = context_,
+                                   setContext = setThreadContext_, source = source_] {
             // A device is never put to sleep with samples still to play, even late ones.
             if (setContext)
                 setContext(context);
@@ -215,8 +215,8 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
             pause(device);
             return true;
         };
-        mSleep = std::make_unique<DeviceSleep>(pauseUnlessPlaying,
-                                               [resume = mResumeDevice, device = mDevice] { resume(device); });
+        sleep_ = std::make_unique<DeviceSleep>(pauseUnlessPlaying,
+                                               [resume = resumeDevice_, device = device_] { resume(device); });
     }
     return true;
 }
@@ -225,29 +225,29 @@ OpenAlVoice::~OpenAlVoice()
 {
     // A pause or resume that never returned still holds the device; closing it would hang as well.
     // The library may still report a loss then, so what it reports to stays.
-    if (mSleep && !mSleep->finish()) {
-        (void)mLossWatch.release();
+    if (sleep_ && !sleep_->finish()) {
+        (void)lossWatch_.release();
         return;
     }
     {
         CurrentContext use(*this);
-        if (mSource) {
-            openal::alSourceStop(mSource);
-            openal::alDeleteSources(1, &mSource);
+        if (source_) {
+            openal::alSourceStop(source_);
+            openal::alDeleteSources(1, &source_);
         }
-        for (const auto& [index, sound] : mSounds)
+        for (const auto& [index, sound] : sounds_)
             openal::alDeleteBuffers(1, &sound.buffer);
-        if (mGapBuffer)
-            openal::alDeleteBuffers(1, &mGapBuffer);
-        if (mLossWatch && openal::alIsExtensionPresent(kEventsExtension)) {
+        if (gapBuffer_)
+            openal::alDeleteBuffers(1, &gapBuffer_);
+        if (lossWatch_ && openal::alIsExtensionPresent(kEventsExtension)) {
             if (auto setCallback = reinterpret_cast<EventCallbackProc>(openal::alGetProcAddress("alEventCallbackSOFT")))
                 setCallback(nullptr, nullptr);
         }
     }
-    if (!mSetThreadContext)
+    if (!setThreadContext_)
         openal::alcMakeContextCurrent(nullptr);
-    openal::alcDestroyContext(mContext);
-    openal::alcCloseDevice(mDevice);
+    openal::alcDestroyContext(context_);
+    openal::alcCloseDevice(device_);
 }
 
 void OpenAlVoice::load(int index, std::span<const int16_t> samples)
@@ -257,19 +257,19 @@ void OpenAlVoice::load(int index, std::span<const int16_t> samples)
     sound.length = int64_t(samples.size());
     openal::alGenBuffers(1, &sound.buffer);
     openal::alBufferData(sound.buffer, AL_FORMAT_MONO16, samples.data(), ALsizei(samples.size_bytes()), kSampleRate);
-    if (auto old = mSounds.find(index); old != mSounds.end())
+    if (auto old = sounds_.find(index); old != sounds_.end())
         openal::alDeleteBuffers(1, &old->second.buffer);
-    mSounds[index] = sound;
+    sounds_[index] = sound;
 }
 
 void OpenAlVoice::enqueue(int index)
 {
     CurrentContext use(*this);
     // A run that has played out to its end shows a device that plays, even if nobody saw it move.
-    if (!mHasPlayed && mStreamEnd > 0 && sourceState() != AL_PLAYING && !lost())
-        mHasPlayed = true;
-    mSoundIndex = index;
-    mRestartsLeft = kRestartsPerSound;
+    if (!hasPlayed_ && streamEnd_ > 0 && sourceState() != AL_PLAYING && !lost())
+        hasPlayed_ = true;
+    soundIndex_ = index;
+    restartsLeft_ = kRestartsPerSound;
     const bool freshRun = wakeDevice();
     if (!freshRun && sourceState() == AL_PLAYING) {
         reclaimPlayed();
@@ -287,7 +287,7 @@ SoundProgress OpenAlVoice::progress(Clock::time_point now)
 {
     CurrentContext use(*this);
     watchDevice(now, false);
-    SoundProgress progress = mTimeline.progressOf(mSoundStart, mSoundEnd, now);
+    SoundProgress progress = timeline_.progressOf(soundStart_, soundEnd_, now);
     progress.lookAgainAt = std::min(progress.lookAgainAt, now + kPollInterval);
     return progress;
 }
@@ -295,43 +295,43 @@ SoundProgress OpenAlVoice::progress(Clock::time_point now)
 // Returns whether the sound has to start a fresh run: what was queued before was not heard in time.
 bool OpenAlVoice::wakeDevice()
 {
-    if (!mSleep)
-        return mStalled;
+    if (!sleep_)
+        return stalled_;
     // Dropped before the device runs again rather than heard late.
-    if (mStalled || mSleep->asleep())
+    if (stalled_ || sleep_->asleep())
         clearQueue();
-    const DeviceSleep::Waking waking = mSleep->wake(mStalled ? DeviceSleep::Restart::Yes : DeviceSleep::Restart::No);
-    return mStalled || waking.slept;
+    const DeviceSleep::Waking waking = sleep_->wake(stalled_ ? DeviceSleep::Restart::Yes : DeviceSleep::Restart::No);
+    return stalled_ || waking.slept;
 }
 
 void OpenAlVoice::watchDevice(Clock::time_point now, bool soundOver)
 {
     // Offset first: a source seen playing afterwards was playing when the offset was read.
     ALint offset = 0;
-    openal::alGetSourcei(mSource, AL_SAMPLE_OFFSET, &offset);
+    openal::alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
     const bool playing = sourceState() == AL_PLAYING;
     if (playing)
-        mFurthestSeen = std::max(mFurthestSeen, mQueueStart + offset);
-    mHasPlayed = mHasPlayed || mFurthestSeen > 0;
+        furthestSeen_ = std::max(furthestSeen_, queueStart_ + offset);
+    hasPlayed_ = hasPlayed_ || furthestSeen_ > 0;
 
     // Stopped before it reached our sound: the queue ran dry just as the sound was appended. Once the
     // sound's time is over, a stopped source has simply been played while nobody looked.
-    if (!soundOver && !playing && mRestartsLeft > 0 && mFurthestSeen <= mSoundStart) {
-        --mRestartsLeft;
+    if (!soundOver && !playing && restartsLeft_ > 0 && furthestSeen_ <= soundStart_) {
+        --restartsLeft_;
         restartWithSound();
         return;
     }
 
-    const int64_t played = playing ? mQueueStart + offset : mStreamEnd;
-    const int64_t due = std::min(mTimeline.position(now), mStreamEnd);
+    const int64_t played = playing ? queueStart_ + offset : streamEnd_;
+    const int64_t due = std::min(timeline_.position(now), streamEnd_);
     if (due - played > kStallSamples) {
         // A sound server may take its time over a new stream (a quarter of a second and more on a null
         // sink): a device that has not played yet is treated as stopped, but not reported as such.
-        if (!mStalled && mHasPlayed)
+        if (!stalled_ && hasPlayed_)
             std::fputs("vindrel: the sound device has stopped playing; the game goes on silently\n", stderr);
-        mStalled = true;
-    } else if (soundOver && (!playing || mFurthestSeen > mSoundStart)) {
-        mStalled = false;  // the device has played this sound in time
+        stalled_ = true;
+    } else if (soundOver && (!playing || furthestSeen_ > soundStart_)) {
+        stalled_ = false;  // the device has played this sound in time
     }
 }
 
@@ -339,7 +339,7 @@ void OpenAlVoice::stop()
 {
     CurrentContext use(*this);
     clearQueue();
-    mRestartsLeft = 0;
+    restartsLeft_ = 0;
 }
 
 void OpenAlVoice::rest()
@@ -347,13 +347,13 @@ void OpenAlVoice::rest()
     CurrentContext use(*this);
     const Clock::time_point now = Clock::now();
     watchDevice(now, true);
-    if (mSleep)
-        mSleep->sleepAt(now + kRestBeforePause);
+    if (sleep_)
+        sleep_->sleepAt(now + kRestBeforePause);
 }
 
 bool OpenAlVoice::paused() const
 {
-    return mSleep && mSleep->asleep();
+    return sleep_ && sleep_->asleep();
 }
 
 bool OpenAlVoice::sourcePlaying() const
@@ -365,60 +365,60 @@ bool OpenAlVoice::sourcePlaying() const
 int OpenAlVoice::mixesPerSecond() const
 {
     ALCint refresh = 0;
-    openal::alcGetIntegerv(mDevice, ALC_REFRESH, 1, &refresh);
+    openal::alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
     return refresh;
 }
 
 ALint OpenAlVoice::sourceState() const
 {
     ALint state = AL_STOPPED;
-    openal::alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+    openal::alGetSourcei(source_, AL_SOURCE_STATE, &state);
     return state;
 }
 
 void OpenAlVoice::append(ALuint buffer, int64_t length)
 {
-    openal::alSourceQueueBuffers(mSource, 1, &buffer);
-    mQueuedLengths.push_back(length);
-    mStreamEnd += length;
+    openal::alSourceQueueBuffers(source_, 1, &buffer);
+    queuedLengths_.push_back(length);
+    streamEnd_ += length;
 }
 
 void OpenAlVoice::appendSound()
 {
-    const Sound sound = mSounds[mSoundIndex];
-    mSoundStart = mStreamEnd;
-    mSoundEnd = mSoundStart + sound.length;
+    const Sound sound = sounds_[soundIndex_];
+    soundStart_ = streamEnd_;
+    soundEnd_ = soundStart_ + sound.length;
     append(sound.buffer, sound.length);
-    append(mGapBuffer, kGapSamples);
+    append(gapBuffer_, kGapSamples);
 }
 
 void OpenAlVoice::reclaimPlayed()
 {
     ALint processed = 0;
-    openal::alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
-    for (; processed > 0 && !mQueuedLengths.empty(); --processed) {
+    openal::alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !queuedLengths_.empty(); --processed) {
         ALuint buffer = 0;
-        openal::alSourceUnqueueBuffers(mSource, 1, &buffer);
-        mQueueStart += mQueuedLengths.front();
-        mQueuedLengths.pop_front();
+        openal::alSourceUnqueueBuffers(source_, 1, &buffer);
+        queueStart_ += queuedLengths_.front();
+        queuedLengths_.pop_front();
     }
 }
 
 void OpenAlVoice::clearQueue()
 {
     // A stopped source counts every queued buffer as played and would start again from the first.
-    openal::alSourceStop(mSource);
-    openal::alSourcei(mSource, AL_BUFFER, 0);
-    mQueuedLengths.clear();
-    mQueueStart = 0;
-    mStreamEnd = 0;
+    openal::alSourceStop(source_);
+    openal::alSourcei(source_, AL_BUFFER, 0);
+    queuedLengths_.clear();
+    queueStart_ = 0;
+    streamEnd_ = 0;
 }
 
 void OpenAlVoice::startRun(Clock::time_point now)
 {
-    openal::alSourcePlay(mSource);
-    mTimeline.restart(now);
-    mFurthestSeen = 0;
+    openal::alSourcePlay(source_);
+    timeline_.restart(now);
+    furthestSeen_ = 0;
 }
 
 void OpenAlVoice::restartWithSound()

@@ -43,11 +43,11 @@ public:
     void rest() override;
 
     // Whether the device goes to sleep after a rest.
-    bool pausesWhenIdle() const { return mSleep != nullptr; }
+    bool pausesWhenIdle() const { return sleep_ != nullptr; }
     bool paused() const;
     // Whether the device is taken to have stopped playing (since the last sound it played in time).
     // For tests: a play takes the same time either way, so nothing else shows it.
-    bool stalled() const { return mStalled; }
+    bool stalled() const { return stalled_; }
     // Whether the source still has queued samples to mix.
     bool sourcePlaying() const;
     // How often the mixer runs: the sample rate over the period. For tests: the period shows nowhere else.
@@ -74,32 +74,32 @@ private:
     void startRun(PlaybackTimeline::Clock::time_point now);
     void restartWithSound();
 
-    ALCdevice* mDevice;
-    ALCcontext* mContext;
-    PFNALCSETTHREADCONTEXTPROC mSetThreadContext = nullptr;
-    LPALCDEVICEPAUSESOFT mPauseDevice = nullptr;
-    LPALCDEVICERESUMESOFT mResumeDevice = nullptr;
-    ALuint mSource = 0;
-    ALuint mGapBuffer = 0;
-    std::map<int, Sound> mSounds;
+    ALCdevice* device_;
+    ALCcontext* context_;
+    PFNALCSETTHREADCONTEXTPROC setThreadContext_ = nullptr;
+    LPALCDEVICEPAUSESOFT pauseDevice_ = nullptr;
+    LPALCDEVICERESUMESOFT resumeDevice_ = nullptr;
+    ALuint source_ = 0;
+    ALuint gapBuffer_ = 0;
+    std::map<int, Sound> sounds_;
 
     // The lengths of the buffers in the source's queue. Stream positions count samples from the
-    // start of the run; mQueueStart is the position of the queue's first buffer.
-    std::deque<int64_t> mQueuedLengths;
-    int64_t mQueueStart = 0;
-    int64_t mStreamEnd = 0;
+    // start of the run; queueStart_ is the position of the queue's first buffer.
+    std::deque<int64_t> queuedLengths_;
+    int64_t queueStart_ = 0;
+    int64_t streamEnd_ = 0;
     // Started with the source; lamp changes follow it rather than the mixer's coarse offset.
-    PlaybackTimeline mTimeline;
+    PlaybackTimeline timeline_;
 
     // The sound last enqueued.
-    int mSoundIndex = 0;
-    int64_t mSoundStart = 0;
-    int64_t mSoundEnd = 0;
-    int64_t mFurthestSeen = 0;
-    int mRestartsLeft = 0;
-    bool mStalled = false;
-    bool mHasPlayed = false;
+    int soundIndex_ = 0;
+    int64_t soundStart_ = 0;
+    int64_t soundEnd_ = 0;
+    int64_t furthestSeen_ = 0;
+    int restartsLeft_ = 0;
+    bool stalled_ = false;
+    bool hasPlayed_ = false;
 
-    std::unique_ptr<DeviceSleep> mSleep;
-    std::unique_ptr<LossWatch> mLossWatch;
+    std::unique_ptr<DeviceSleep> sleep_;
+    std::unique_ptr<LossWatch> lossWatch_;
 };

@@ -4,7 +4,7 @@
 
 int64_t PlaybackTimeline::position(Clock::time_point now) const
 {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - mStartedAt);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - startedAt_);
     return elapsed.count() <= 0 ? 0 : elapsed.count() * kSampleRate / 1'000'000'000;
 }
 
@@ -12,7 +12,7 @@ PlaybackTimeline::Clock::time_point PlaybackTimeline::timeOf(int64_t position) c
 {
     // Rounded up, so that the sample has begun by then.
     const auto offset = std::chrono::nanoseconds((position * 1'000'000'000 + kSampleRate - 1) / kSampleRate);
-    return mStartedAt + std::chrono::duration_cast<Clock::duration>(offset);
+    return startedAt_ + std::chrono::duration_cast<Clock::duration>(offset);
 }
 
 SoundProgress PlaybackTimeline::progressOf(int64_t start, int64_t end, Clock::time_point now) const

@@ -20,7 +20,7 @@ class PlaybackTimeline {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void restart(Clock::time_point startedAt) { mStartedAt = startedAt; }
+    void restart(Clock::time_point startedAt) { startedAt_ = startedAt; }
 
     // Samples played by `now`.
     int64_t position(Clock::time_point now) const;
@@ -30,5 +30,5 @@ public:
     SoundProgress progressOf(int64_t start, int64_t end, Clock::time_point now) const;
 
 private:
-    Clock::time_point mStartedAt;
+    Clock::time_point startedAt_;
 };

@@ -4,27 +4,27 @@
 
 void SilentVoice::load(int index, std::span<const int16_t> samples)
 {
-    mLengths[index] = int64_t(samples.size());
+    lengths_[index] = int64_t(samples.size());
 }
 
 void SilentVoice::enqueue(int index)
 {
     const auto now = PlaybackTimeline::Clock::now();
-    if (mTimeline.position(now) >= mStreamEnd) {
-        mTimeline.restart(now);
-        mStreamEnd = 0;
+    if (timeline_.position(now) >= streamEnd_) {
+        timeline_.restart(now);
+        streamEnd_ = 0;
     }
-    mSoundStart = mStreamEnd;
-    mSoundEnd = mSoundStart + mLengths[index];
-    mStreamEnd = mSoundEnd + kGapSamples;
+    soundStart_ = streamEnd_;
+    soundEnd_ = soundStart_ + lengths_[index];
+    streamEnd_ = soundEnd_ + kGapSamples;
 }
 
 SoundProgress SilentVoice::progress(std::chrono::steady_clock::time_point now)
 {
-    return mTimeline.progressOf(mSoundStart, mSoundEnd, now);
+    return timeline_.progressOf(soundStart_, soundEnd_, now);
 }
 
 void SilentVoice::stop()
 {
-    mStreamEnd = 0;
+    streamEnd_ = 0;
 }

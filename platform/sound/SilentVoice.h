@@ -18,9 +18,9 @@ public:
     void rest() override {}
 
 private:
-    std::map<int, int64_t> mLengths;
-    PlaybackTimeline mTimeline;
-    int64_t mStreamEnd = 0;
-    int64_t mSoundStart = 0;
-    int64_t mSoundEnd = 0;
+    std::map<int, int64_t> lengths_;
+    PlaybackTimeline timeline_;
+    int64_t streamEnd_ = 0;
+    int64_t soundStart_ = 0;
+    int64_t soundEnd_ = 0;
 };

@@ -23,10 +23,10 @@ bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_
 
 } // namespace
 
-SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : mOutput(output)
+SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : output_(output)
 {
     if (output == SoundOutput::Device) {
-        mKeeper = std::make_unique<DeviceKeeper>([](std::function<void()> onLost) -> std::unique_ptr<Voice> {
+        keeper_ = std::make_unique<DeviceKeeper>([](std::function<void()> onLost) -> std::unique_ptr<Voice> {
             return OpenAlVoice::open(OpenAlVoice::IdlePause::ExceptOnSilentDrivers, std::move(onLost));
         });
     }
@@ -36,48 +36,48 @@ SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : mOutput(ou
 
 SoundPlayer::~SoundPlayer()
 {
-    std::lock_guard lock(mMutex);
-    if (mKeeper && mVoice && mVoice->hasDevice())
-        mKeeper->retire(std::move(mVoice));
-    mKeeper.reset();
+    std::lock_guard lock(mutex_);
+    if (keeper_ && voice_ && voice_->hasDevice())
+        keeper_->retire(std::move(voice_));
+    keeper_.reset();
 }
 
 void SoundPlayer::openDevice()
 {
-    // Not under mMutex: a play holds that for the whole sound, and the caller may be the window.
-    std::call_once(mOpeningStarted, [this] {
-        if (!mKeeper)
+    // Not under mutex_: a play holds that for the whole sound, and the caller may be the window.
+    std::call_once(openingStarted_, [this] {
+        if (!keeper_)
             return;
         AlsoftConfig::useForThisProcess();
-        mKeeper->request();
+        keeper_->request();
     });
 }
 
 Voice& SoundPlayer::voice(Waiting waiting)
 {
-    if (mKeeper) {
-        if (mVoice && mVoice->lost()) {
-            mKeeper->reportLost();
-            mKeeper->retire(std::move(mVoice));
+    if (keeper_) {
+        if (voice_ && voice_->lost()) {
+            keeper_->reportLost();
+            keeper_->retire(std::move(voice_));
         }
-        if (!mVoice || !mVoice->hasDevice()) {
+        if (!voice_ || !voice_->hasDevice()) {
             openDevice();
-            mKeeper->request();
-            use(waiting == Waiting::Briefly ? mKeeper->take(kOpeningPatience) : mKeeper->takeWhenSettled());
+            keeper_->request();
+            use(waiting == Waiting::Briefly ? keeper_->take(kOpeningPatience) : keeper_->takeWhenSettled());
         }
     }
-    if (!mVoice)
+    if (!voice_)
         use(std::make_unique<SilentVoice>());
-    return *mVoice;
+    return *voice_;
 }
 
 void SoundPlayer::use(std::unique_ptr<Voice> voice)
 {
     if (!voice)
         return;
-    for (const auto& [id, samples] : mSamples)
+    for (const auto& [id, samples] : samples_)
         voice->load(int(id), samples);
-    mVoice = std::move(voice);
+    voice_ = std::move(voice);
 }
 
 void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration)
@@ -86,23 +86,23 @@ void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::m
         const auto length = durationToSamples(std::max(fallbackDuration, std::chrono::microseconds::zero()));
         sound = PcmSound{std::vector<int16_t>(size_t(length), 0)};
     }
-    std::lock_guard lock(mMutex);
-    if (mVoice)
-        mVoice->load(int(id), sound->samples);
-    mSamples[id] = std::move(sound->samples);
+    std::lock_guard lock(mutex_);
+    if (voice_)
+        voice_->load(int(id), sound->samples);
+    samples_[id] = std::move(sound->samples);
 }
 
 bool SoundPlayer::hasDevice()
 {
-    std::lock_guard lock(mMutex);
+    std::lock_guard lock(mutex_);
     return voice(Waiting::UntilSettled).hasDevice();
 }
 
 void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> onStart,
                        std::function<void()> onEnd)
 {
-    std::lock_guard lock(mMutex);
-    if (!mSamples.contains(id) || stop.stop_requested())
+    std::lock_guard lock(mutex_);
+    if (!samples_.contains(id) || stop.stop_requested())
         return;
     Voice& voice = this->voice(Waiting::Briefly);
     voice.enqueue(int(id));

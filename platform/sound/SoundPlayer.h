@@ -76,14 +76,14 @@ public:
 
 private:
     enum class Waiting { Briefly, UntilSettled };
-    // With mMutex held: the voice to play on, a freshly opened device's if there is one.
+    // With mutex_ held: the voice to play on, a freshly opened device's if there is one.
     Voice& voice(Waiting waiting);
     void use(std::unique_ptr<Voice> voice);
 
-    const SoundOutput mOutput;
-    std::once_flag mOpeningStarted;
-    std::unique_ptr<DeviceKeeper> mKeeper;  // none for silent output
-    std::mutex mMutex;
-    std::unique_ptr<Voice> mVoice;
-    std::map<SoundId, std::vector<int16_t>> mSamples;
+    const SoundOutput output_;
+    std::once_flag openingStarted_;
+    std::unique_ptr<DeviceKeeper> keeper_;  // none for silent output
+    std::mutex mutex_;
+    std::unique_ptr<Voice> voice_;
+    std::map<SoundId, std::vector<int16_t>> samples_;
 };
