@@ -1,0 +1,418 @@
+#include "PipeWireDaemon.h"
+
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Four processes, a bus and a sink: on a machine busy with other test runs this takes seconds.
+constexpr auto kReadyTimeout = 30s;
+constexpr auto kExitTimeout = 5s;
+
+// No activation of bus services: nothing but our three programs use this bus.
+constexpr const char* kBusConfiguration =
+    "<busconfig>\n"
+    "  <type>session</type>\n"
+    "  <listen>unix:path=%SOCKET%</listen>\n"
+    "  <policy context=\"default\">\n"
+    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+    "    <allow eavesdrop=\"true\"/>\n"
+    "    <allow own=\"*\"/>\n"
+    "  </policy>\n"
+    "</busconfig>\n";
+
+bool acceptsConnections(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+bool reapedWithin(pid_t pid, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// A blocking client of the pulse protocol, for the set-up: each call runs the loop until its answer
+// comes or the deadline passes.
+class PulseControl {
+public:
+    PulseControl() : loop_(pa_mainloop_new()) {}
+    ~PulseControl()
+    {
+        if (context_) {
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+        }
+        pa_mainloop_free(loop_);
+    }
+    PulseControl(const PulseControl&) = delete;
+    PulseControl& operator=(const PulseControl&) = delete;
+
+    bool connect(const std::string& server, Clock::time_point deadline)
+    {
+        context_ = pa_context_new(pa_mainloop_get_api(loop_), "vindrel tests set-up");
+        if (!context_ || pa_context_connect(context_, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        runUntil([this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+                                 pa_context_get_state(context_) == PA_CONTEXT_READY; },
+                 deadline);
+        return pa_context_get_state(context_) == PA_CONTEXT_READY;
+    }
+
+    std::optional<uint32_t> loadModule(const char* name, const std::string& arguments, Clock::time_point deadline)
+    {
+        struct Answer {
+            bool done = false;
+            uint32_t index = PA_INVALID_INDEX;
+        } answer;
+        auto* operation = pa_context_load_module(
+            context_, name, arguments.c_str(),
+            [](pa_context*, uint32_t index, void* user) {
+                auto* a = static_cast<Answer*>(user);
+                a->index = index;
+                a->done = true;
+            },
+            &answer);
+        if (!finish(operation, answer.done, deadline) || answer.index == PA_INVALID_INDEX)
+            return std::nullopt;
+        return answer.index;
+    }
+
+    std::optional<std::string> defaultSink(Clock::time_point deadline)
+    {
+        struct Answer {
+            bool done = false;
+            std::string sink;
+        } answer;
+        auto* operation = pa_context_get_server_info(
+            context_,
+            [](pa_context*, const pa_server_info* info, void* user) {
+                auto* a = static_cast<Answer*>(user);
+                if (info && info->default_sink_name)
+                    a->sink = info->default_sink_name;
+                a->done = true;
+            },
+            &answer);
+        if (!finish(operation, answer.done, deadline))
+            return std::nullopt;
+        return answer.sink;
+    }
+
+private:
+    bool finish(pa_operation* operation, const bool& done, Clock::time_point deadline)
+    {
+        if (!operation)
+            return false;
+        runUntil([&done] { return done; }, deadline);
+        pa_operation_unref(operation);
+        return done;
+    }
+
+    void runUntil(const std::function<bool()>& condition, Clock::time_point deadline)
+    {
+        while (!condition() && Clock::now() < deadline) {
+            // Wakes at least every 50 ms to look at the deadline.
+            if (pa_mainloop_prepare(loop_, 50'000) < 0 || pa_mainloop_poll(loop_) < 0 ||
+                pa_mainloop_dispatch(loop_) < 0)
+                return;
+        }
+    }
+
+    pa_mainloop* loop_;
+    pa_context* context_ = nullptr;
+};
+
+// An environment for execve: ours with `set` set and `unset` removed.
+class Environment {
+public:
+    Environment(const std::map<std::string, std::string>& set, const std::vector<std::string>& unset)
+    {
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            if (!set.contains(name) && std::find(unset.begin(), unset.end(), name) == unset.end())
+                entries_.push_back(text);
+        }
+        for (const auto& [name, value] : set)
+            entries_.push_back(name + "=" + value);
+        for (std::string& entry : entries_)
+            pointers_.push_back(entry.data());
+        pointers_.push_back(nullptr);
+    }
+    char** get() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> entries_;
+    std::vector<char*> pointers_;
+};
+
+// Starts `arguments` with `environment`, its output in `log`, ended with the thread that started it
+// even if that one is killed; its id, or 0 (with `why`). `keepFd` is passed on as descriptor 3.
+pid_t launch(std::vector<std::string> arguments, Environment& environment, const std::string& log, int keepFd,
+             std::string* why)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        *why = "cannot start " + arguments[0] + ": " + std::strerror(errno);
+        if (output >= 0)
+            ::close(output);
+        return 0;
+    }
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0)
+            ::dup2(null, STDIN_FILENO);
+        if (output >= 0) {
+            ::dup2(output, STDOUT_FILENO);
+            ::dup2(output, STDERR_FILENO);
+        }
+        if (keepFd >= 0)
+            ::dup2(keepFd, 3);
+        ::execvpe(argv[0], argv.data(), environment.get());
+        ::_exit(127);
+    }
+    if (output >= 0)
+        ::close(output);
+    return pid;
+}
+
+} // namespace
+
+PipeWireDaemon::PipeWireDaemon(std::string directory)
+    : directory_(std::move(directory)), pulseSocket_(directory_ + "/runtime/pulse/native")
+{
+}
+
+std::unique_ptr<PipeWireDaemon> PipeWireDaemon::start(std::string* why)
+{
+    char pattern[] = "/tmp/vindrel-pipewire-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        *why = std::string("no private directory for the sound server: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<PipeWireDaemon> daemon(new PipeWireDaemon(pattern));
+    daemon->writeConfiguration();
+    const auto deadline = Clock::now() + kReadyTimeout;
+    auto waitFor = [&](const std::function<bool()>& ready, const std::string& what) {
+        while (!ready()) {
+            if (!daemon->allRunning(why))
+                return false;
+            if (Clock::now() >= deadline) {
+                *why = "PipeWire: " + what + " within " + std::to_string(kReadyTimeout.count()) + " s";
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    };
+    const std::string runtime = daemon->directory_ + "/runtime";
+    if (!daemon->startBus(why) || !daemon->spawn("pipewire", why) ||
+        !waitFor([&] { return acceptsConnections(runtime + "/pipewire-0"); }, "pipewire did not accept clients") ||
+        !daemon->spawn("wireplumber", why) || !daemon->spawn("pipewire-pulse", why) ||
+        !waitFor([&] { return acceptsConnections(daemon->pulseSocket_); }, "pipewire-pulse did not accept clients"))
+        return nullptr;
+
+    PulseControl control;
+    if (!control.connect(daemon->serverAddress(), deadline)) {
+        *why = "PipeWire: cannot connect to pipewire-pulse";
+        return nullptr;
+    }
+    if (!control.loadModule("module-null-sink", std::string("sink_name=") + kSinkName, deadline)) {
+        *why = "PipeWire: pipewire-pulse did not load a null sink";
+        return nullptr;
+    }
+    // Wireplumber chooses the default sink: once it has chosen ours, it links new streams to it.
+    if (!waitFor([&] { return control.defaultSink(deadline) == std::string(kSinkName); },
+                 "wireplumber did not take up the null sink"))
+        return nullptr;
+    return daemon;
+}
+
+void PipeWireDaemon::writeConfiguration() const
+{
+    std::filesystem::create_directories(directory_ + "/runtime");
+    std::filesystem::permissions(directory_ + "/runtime", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(directory_ + "/home");
+    std::string bus = kBusConfiguration;
+    bus.replace(bus.find("%SOCKET%"), 8, directory_ + "/runtime/bus");
+    writeFile(directory_ + "/bus.conf", bus);
+    // Only the null sink: never a sound card, camera or Bluetooth device of the user's.
+    writeFile(directory_ + "/config/wireplumber/main.lua.d/51-vindrel-no-devices.lua",
+              "alsa_monitor.enabled = false\n"
+              "v4l2_monitor.enabled = false\n"
+              "libcamera_monitor.enabled = false\n");
+    writeFile(directory_ + "/config/wireplumber/bluetooth.lua.d/51-vindrel-no-devices.lua",
+              "bluez_monitor.enabled = false\n");
+}
+
+std::map<std::string, std::string> PipeWireDaemon::serverEnvironment() const
+{
+    std::map<std::string, std::string> environment{
+        {"XDG_RUNTIME_DIR", directory_ + "/runtime"},
+        {"HOME", directory_ + "/home"},
+        {"XDG_CONFIG_HOME", directory_ + "/config"},
+        {"XDG_STATE_HOME", directory_ + "/state"},
+        {"XDG_CACHE_HOME", directory_ + "/cache"},
+    };
+    if (!busAddress_.empty())
+        environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress_;
+    return environment;
+}
+
+bool PipeWireDaemon::startBus(std::string* why)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *why = std::string("PipeWire: no pipe for the session bus: ") + std::strerror(errno);
+        return false;
+    }
+    Environment environment(serverEnvironment(), {"DBUS_SESSION_BUS_ADDRESS"});
+    const pid_t pid = launch({"dbus-daemon", "--config-file=" + directory_ + "/bus.conf", "--nofork", "--nopidfile",
+                              "--nosyslog", "--print-address=3"},
+                             environment, directory_ + "/dbus-daemon.log", fds[1], why);
+    ::close(fds[1]);
+    if (pid > 0)
+        children_.push_back({"dbus-daemon", pid});
+    // The bus prints its address once it listens.
+    std::string line;
+    const auto deadline = Clock::now() + kReadyTimeout;
+    while (pid > 0 && line.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd ready{fds[0], POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        line.append(buffer, size_t(got));
+    }
+    ::close(fds[0]);
+    if (pid <= 0)
+        return false;
+    if (line.find('\n') == std::string::npos) {
+        if (allRunning(why))
+            *why = "PipeWire: the session bus did not start";
+        return false;
+    }
+    busAddress_ = line.substr(0, line.find('\n'));
+    return true;
+}
+
+bool PipeWireDaemon::spawn(const std::string& program, std::string* why)
+{
+    Environment environment(serverEnvironment(),
+                            {"PULSE_SERVER", "PULSE_SINK", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
+                             "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_CONFIG_DIR", "PIPEWIRE_DEBUG", "DISPLAY",
+                             "WAYLAND_DISPLAY"});
+    const pid_t pid = launch({program}, environment, directory_ + "/" + program + ".log", -1, why);
+    if (pid <= 0)
+        return false;
+    children_.push_back({program, pid});
+    return true;
+}
+
+bool PipeWireDaemon::allRunning(std::string* why)
+{
+    for (Child& child : children_) {
+        if (child.pid <= 0)
+            continue;
+        int status = 0;
+        if (::waitpid(child.pid, &status, WNOHANG) != child.pid)
+            continue;
+        child.pid = 0;
+        *why = WIFEXITED(status) && WEXITSTATUS(status) == 127
+                   ? "no PipeWire: the program " + child.name + " cannot be run"
+                   : "PipeWire: " + child.name + " ended at start-up";
+        return false;
+    }
+    return true;
+}
+
+PipeWireDaemon::~PipeWireDaemon()
+{
+    // The clients of the server first, the bus last.
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+        if (child->pid <= 0)
+            continue;
+        ::kill(child->pid, SIGTERM);
+        if (!reapedWithin(child->pid, kExitTimeout)) {
+            ::kill(child->pid, SIGKILL);
+            reapedWithin(child->pid, kExitTimeout);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+std::vector<pid_t> PipeWireDaemon::pids() const
+{
+    std::vector<pid_t> pids;
+    for (const Child& child : children_)
+        pids.push_back(child.pid);
+    return pids;
+}
+
+std::map<std::string, std::string> PipeWireDaemon::clientEnvironment() const
+{
+    return {{"PULSE_SERVER", serverAddress()}, {"PULSE_SINK", kSinkName}};
+}
+
+void PipeWireDaemon::useInThisProcess() const
+{
+    for (const auto& [name, value] : clientEnvironment())
+        ::setenv(name.c_str(), value.c_str(), 1);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A private PipeWire server for the tests and the bench, as a desktop runs it: pipewire, the
+// wireplumber session manager and pipewire-pulse, which speaks the pulse protocol, with a session
+// bus of their own, a runtime directory and home of their own, and a null sink loaded through the
+// pulse protocol. Wireplumber is kept from sound cards, cameras and Bluetooth, so the server never
+// touches a user's devices or own server. Every process is ended by its id, also when the process
+// that started them dies, so nothing outlives the run.
+class PipeWireDaemon {
+public:
+    // Starts the server and waits until its pulse socket accepts clients, the null sink exists and
+    // the session manager has made it the default (so streams are linked to it). Nothing when it
+    // cannot be started; `why` then says why in one line.
+    static std::unique_ptr<PipeWireDaemon> start(std::string* why);
+    ~PipeWireDaemon();
+
+    PipeWireDaemon(const PipeWireDaemon&) = delete;
+    PipeWireDaemon& operator=(const PipeWireDaemon&) = delete;
+
+    // The processes, in the order they were started: the bus, pipewire, wireplumber, pipewire-pulse.
+    std::vector<pid_t> pids() const;
+    // For PULSE_SERVER: "unix:" and the path of pipewire-pulse's socket.
+    std::string serverAddress() const { return "unix:" + pulseSocket_; }
+    // The null sink, and the source that records what it plays.
+    static constexpr const char* kSinkName = "vindrel_sink";
+    static std::string monitorSourceName() { return std::string(kSinkName) + ".monitor"; }
+
+    // What a client process needs in its environment to use this server and no other.
+    std::map<std::string, std::string> clientEnvironment() const;
+    // The same, set in this process (for OpenAL Soft's pulse driver opened in-process).
+    void useInThisProcess() const;
+
+private:
+    struct Child {
+        std::string name;
+        pid_t pid = 0;
+    };
+
+    explicit PipeWireDaemon(std::string directory);
+    bool startBus(std::string* why);
+    bool spawn(const std::string& program, std::string* why);
+    // Whether each child is still running; `why` names the first that is not.
+    bool allRunning(std::string* why);
+    bool loadNullSink(std::string* why);
+    void writeConfiguration() const;
+    std::map<std::string, std::string> serverEnvironment() const;
+
+    std::string directory_;
+    std::string pulseSocket_;
+    std::string busAddress_;
+    std::vector<Child> children_;
+};
