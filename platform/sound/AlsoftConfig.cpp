@@ -41,7 +41,10 @@ AlsoftConfig::AlsoftConfig()
     mFile = writeUniqueFile("[general]\n"
                             "frequency = " + std::to_string(kSampleRate) + "\n"
                             "period_size = " + std::to_string(kPeriodSamples) + "\n"
-                            "periods = " + std::to_string(kPeriods) + "\n");
+                            "periods = " + std::to_string(kPeriods) + "\n"
+                            "resampler = bsinc12\n"
+                            "[pulse]\n"
+                            "fix-rate = true\n");
     if (!mFile.empty())
         ::setenv(kVariable, mFile.c_str(), 1);
 }

@@ -1,0 +1,295 @@
+// The game's tones as a listener hears them through a real sound server: on OpenAL Soft's pulse
+// driver against a private PulseAudio server and a private PipeWire server (pipewire-pulse), each
+// started fresh, the sink's monitor recorded. Every tone must arrive whole: one stretch of sound
+// of the tone's length, with no silence inside it. Run by CTest once per server
+// (ALSOFT_DRIVERS=pulse), since each needs the machine to itself to be judged.
+#include "platform/sound/SoundPlayer.h"
+#include "tests/sound/Eventually.h"
+#include "tests/sound/TestSounds.h"
+
+#include "PipeWireDaemon.h"
+#include "PulseDaemon.h"
+#include "SinkRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The game's four tone sounds, in samples at 44.1 kHz.
+struct ToneSound {
+    SoundId id;
+    size_t samples;
+    size_t halfPeriod;  // of the square wave that stands in for the tone
+};
+constexpr ToneSound kTones[] = {
+    {SoundId::Beep1, 8812, 50},
+    {SoundId::Beep2, 9033, 45},
+    {SoundId::Beep3, 9067, 40},
+    {SoundId::Beep4, 8551, 35},
+};
+
+// In a recording: a tone is far above this level. A quieter stretch of 2 ms or more inside a tone
+// is a dropout; the 20 ms gap behind each tone separates two tones.
+constexpr int kToneLevel = 2000;
+constexpr int64_t kShortestDropout = 88;
+// A whole tone, resampled by the server, may lose or gain a few samples at its ends.
+constexpr int64_t kEndsSlack = 44;
+
+// The game opens the device at start-up and plays its first sound, the invitation, 500 ms later.
+constexpr milliseconds kStartUpPause{500};
+// A melody as the game plays it: after an 800 ms lead-in, one tone after another.
+constexpr milliseconds kLeadIn{800};
+// The player's keys, each after one of these rests: before and after the moment (300 ms into a
+// rest) when the device is paused.
+constexpr milliseconds kKeyRests[] = {milliseconds(120), milliseconds(480), milliseconds(260),
+                                      milliseconds(650), milliseconds(330)};
+
+enum class ServerKind { PulseAudio, PipeWire };
+
+struct Server {
+    std::unique_ptr<PulseDaemon> pulseAudio;
+    std::unique_ptr<PipeWireDaemon> pipeWire;
+    std::string address;
+    std::string monitor;
+};
+
+Server startServer(ServerKind kind, std::string* why)
+{
+    Server server;
+    if (kind == ServerKind::PulseAudio) {
+        server.pulseAudio = PulseDaemon::start(why);
+        if (server.pulseAudio) {
+            server.pulseAudio->useInThisProcess();
+            server.address = server.pulseAudio->serverAddress();
+            server.monitor = PulseDaemon::monitorSourceName();
+        }
+    } else {
+        server.pipeWire = PipeWireDaemon::start(why);
+        if (server.pipeWire) {
+            server.pipeWire->useInThisProcess();
+            server.address = server.pipeWire->serverAddress();
+            server.monitor = PipeWireDaemon::monitorSourceName();
+        }
+    }
+    return server;
+}
+
+// A sound client kept off the processor for longer than its buffer (16 ms here) drops sound on any
+// server; that is the machine's doing, not what these tests judge. This thread wakes every
+// millisecond, as the client's threads do, and keeps the longest it was made to wait beyond that.
+class StallWitness {
+public:
+    StallWitness() : thread_([this](std::stop_token stop) { watch(stop); }) {}
+
+    // The longest wait since the previous call.
+    std::chrono::microseconds takeLongest() { return std::chrono::microseconds(longestUs_.exchange(0)); }
+
+private:
+    void watch(const std::stop_token& stop)
+    {
+        using Clock = std::chrono::steady_clock;
+        while (!stop.stop_requested()) {
+            const auto due = Clock::now() + milliseconds(1);
+            std::this_thread::sleep_until(due);
+            const int64_t lateUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - due).count();
+            int64_t longest = longestUs_.load();
+            while (lateUs > longest && !longestUs_.compare_exchange_weak(longest, lateUs)) {
+            }
+        }
+    }
+
+    std::atomic<int64_t> longestUs_{0};
+    std::jthread thread_;
+};
+
+// A game is judged only if the witness was never kept waiting this long meanwhile.
+constexpr milliseconds kStarved{10};
+
+// A melody, drawn once: the games below take their tones from it, each from its own place.
+constexpr int kMelody[] = {3, 0, 2, 2, 1, 3, 0, 1, 2, 0, 3, 1, 1, 2, 0, 3};
+
+class WholeTones : public testing::TestWithParam<ServerKind> {
+protected:
+    void SetUp() override
+    {
+        const char* drivers = std::getenv("ALSOFT_DRIVERS");
+        if (!drivers || std::string(drivers) != "pulse")
+            GTEST_SKIP() << "runs as the CTest entries sound_whole_tones_* (ALSOFT_DRIVERS=pulse)";
+    }
+
+    void TearDown() override { endServer(); }
+
+    // A fresh server, its sink recorded, and the game's player on it, as the game starts: the device
+    // opened at start-up, the first sound half a second later. Skips the test when the server
+    // cannot be started.
+    void startFresh()
+    {
+        std::string why;
+        server = startServer(GetParam(), &why);
+        if (server.address.empty())
+            GTEST_SKIP() << why;
+        recorder = SinkRecorder::start(server.address, server.monitor, &why);
+        ASSERT_NE(recorder, nullptr) << why;
+        player = std::make_unique<SoundPlayer>();
+        for (const ToneSound& tone : kTones)
+            player->load(tone.id, testsound::squareTone(tone.samples, tone.halfPeriod), milliseconds(200));
+        ASSERT_TRUE(player->hasDevice()) << "no device on the server";
+        std::this_thread::sleep_for(kStartUpPause);
+        // A null sink that has just started may play its first stream late, and the player then
+        // restarts the device: that is not what is judged here, so a first tone is heard first.
+        const size_t beforeFirst = recorder->samples().size();
+        player->play(kTones[0].id);
+        ASSERT_TRUE(eventually([&] {
+            const std::vector<int16_t> recorded = recorder->samples();
+            const auto heard = soundsIn({recorded.begin() + ptrdiff_t(beforeFirst), recorded.end()}, kToneLevel,
+                                        kShortestDropout);
+            return !heard.empty() && int64_t(recorded.size() - beforeFirst) > heard.back().last + 4410;  // 100 ms
+        })) << "the first tone was never heard";
+    }
+
+    // Ends the player, the recording and the server; the server's processes, by their ids.
+    std::vector<pid_t> endServer()
+    {
+        player.reset();
+        recorder.reset();
+        std::vector<pid_t> pids;
+        if (server.pulseAudio)
+            pids.push_back(server.pulseAudio->pid());
+        if (server.pipeWire)
+            pids = server.pipeWire->pids();
+        server = {};
+        return pids;
+    }
+
+    void play(int tone)
+    {
+        player->play(kTones[tone].id);
+        played.push_back(tone);
+    }
+
+    // Rounds 1 to `rounds` of a game: after a lead-in the melody so far, then the player's keys for
+    // it. Every tone is then looked for at the sink, unless the machine starved the test meanwhile.
+    void playGame(int rounds, int game)
+    {
+        played.clear();
+        const size_t recordedBefore = recorder->samples().size();
+        witness.takeLongest();
+        for (int round = 1; round <= rounds; ++round) {
+            std::this_thread::sleep_for(kLeadIn);
+            for (int i = 0; i < round; ++i)
+                play(kMelody[(game * 5 + i) % std::size(kMelody)]);
+            for (int i = 0; i < round; ++i) {
+                std::this_thread::sleep_for(kKeyRests[size_t(game + round + i) % std::size(kKeyRests)]);
+                play(kMelody[(game * 5 + i) % std::size(kMelody)]);
+            }
+        }
+        // The last tone has reached the sink once 300 ms more have been recorded.
+        const size_t now = recorder->samples().size();
+        ASSERT_TRUE(eventually([&] { return recorder->samples().size() >= now + 13230; }));
+        const auto longestWait = witness.takeLongest();
+        if (longestWait >= kStarved) {
+            starved += " " + std::to_string(longestWait.count() / 1000) + " ms";
+            return;
+        }
+        ++judged;
+        SCOPED_TRACE(testing::Message() << "game " << game);
+        expectEveryToneWhole(recordedBefore);
+    }
+
+    // Run last: a test whose every game was starved has judged nothing.
+    void skipUnlessJudged()
+    {
+        if (judged == 0)
+            GTEST_SKIP() << "the machine kept the test off the processor for" << starved
+                         << ": too busy to judge dropouts";
+    }
+
+    // Compares what the sink played since `recordedBefore` with the tones played, one by one.
+    void expectEveryToneWhole(size_t recordedBefore)
+    {
+        std::vector<int16_t> recorded = recorder->samples();
+        recorded.erase(recorded.begin(), recorded.begin() + ptrdiff_t(recordedBefore));
+        const std::vector<SoundSpan> heard = soundsIn(recorded, kToneLevel, kShortestDropout);
+
+        std::string broken;
+        size_t next = 0;
+        size_t tone = 0;
+        for (; tone < played.size() && next < heard.size(); ++tone, ++next) {
+            const int64_t length = int64_t(kTones[played[tone]].samples);
+            const SoundSpan& first = heard[next];
+            // A tone cut by silences is heard as pieces: while it is incomplete, the pieces that end
+            // within 100 ms of its length belong to it, whether the server skipped the samples it
+            // missed or played them late.
+            int64_t sounding = first.last - first.first;
+            std::string silences;
+            while (next + 1 < heard.size() && sounding < length - kEndsSlack &&
+                   heard[next + 1].last - first.first <= length + 4410) {
+                silences += " " + std::to_string(double(heard[next + 1].first - heard[next].last) / 44.1) + " ms";
+                ++next;
+                sounding += heard[next].last - heard[next].first;
+            }
+            const int64_t span = heard[next].last - first.first;
+            if (!silences.empty() || std::abs(span - length) > kEndsSlack) {
+                broken += "\n  tone " + std::to_string(tone) + " (BEEP" + std::to_string(played[tone] + 1) +
+                          ") at sample " + std::to_string(first.first) + ": " + std::to_string(sounding) + " of " +
+                          std::to_string(length) + " samples heard over " + std::to_string(span);
+                if (!silences.empty())
+                    broken += ", silences of" + silences;
+            }
+        }
+        EXPECT_TRUE(broken.empty()) << "tones broken:" << broken;
+        EXPECT_EQ(tone, played.size()) << "tones never heard";
+        EXPECT_EQ(next, heard.size()) << "sounds heard beyond the tones played";
+    }
+
+    Server server;
+    std::unique_ptr<SinkRecorder> recorder;
+    std::unique_ptr<SoundPlayer> player;
+    std::vector<int> played;
+    StallWitness witness;
+    int judged = 0;
+    std::string starved;  // how long the witness waited in each game not judged
+};
+
+// The start of a game on a server started afresh, a few times over; each server goes with all its
+// processes.
+TEST_P(WholeTones, EachFreshStartPlaysTheStartOfAGameWhole)
+{
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "fresh start " << start);
+        startFresh();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        playGame(3, start);
+        for (const pid_t pid : endServer())
+            EXPECT_NE(::kill(pid, 0), 0) << "process " << pid << " outlived its server";
+    }
+    skipUnlessJudged();
+}
+
+TEST_P(WholeTones, EveryToneOfAFewGamesArrivesWhole)
+{
+    startFresh();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (int game = 0; game < 3; ++game)
+        playGame(4, game);
+    skipUnlessJudged();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WholeTones, testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+                         [](const testing::TestParamInfo<ServerKind>& info) {
+                             return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
+                         });
+
+}  // namespace
