@@ -2,10 +2,12 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "StartupTrace.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -30,7 +32,17 @@ int main(int argc, char* argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(argc, argv);
     traceStartup("application");
-    CGameApp game;
-    game.InitInstance();
-    return QApplication::exec();
+    int status = 0;
+    {
+        CGameApp game;
+        game.InitInstance();
+        status = QApplication::exec();
+    }
+    // A sound server that stopped answering still holds a call of the audio library: the program
+    // ends without waiting for it, and without the library's clean-up, which that call still uses.
+    if (SoundPlayer::callsLeftInTheAudioLibrary()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

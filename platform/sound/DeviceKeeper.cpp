@@ -2,9 +2,54 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// The keepers' threads left running in the audio library, process-wide; never destroyed, since
+// those threads may outlive every static.
+struct CallsLeft {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+};
+
+CallsLeft& callsLeft()
+{
+    static auto* left = new CallsLeft;
+    return *left;
+}
+
+// At exit, before the audio library's own clean-up: a stuck sound server has had its time-out.
+constexpr std::chrono::seconds kExitWait{5};
+
+void waitForCallsLeftAtExit()
+{
+    CallsLeft& left = callsLeft();
+    std::unique_lock lock(left.mutex);
+    left.changed.wait_for(lock, kExitWait, [&left] { return left.running == 0; });
+}
+
+void leaveCallRunning()
+{
+    static const bool waitsAtExit = std::atexit(waitForCallsLeftAtExit) == 0;
+    (void)waitsAtExit;
+    std::lock_guard lock(callsLeft().mutex);
+    ++callsLeft().running;
+}
+
+void endCallLeftRunning()
+{
+    CallsLeft& left = callsLeft();
+    std::lock_guard lock(left.mutex);
+    --left.running;
+    left.changed.notify_all();
+}
+
+}  // namespace
 
 struct DeviceKeeper::Shared {
     std::mutex mutex;
@@ -20,6 +65,7 @@ struct DeviceKeeper::Shared {
     std::unique_ptr<Voice> opened;
     bool lossReported = false;
     bool ended = false;
+    bool leftRunning = false;
 
     bool tryDue(Clock::time_point now) const { return openWanted && !opened && now >= nextTryAt; }
     // Nothing more to wait for: a voice is there, or no opening runs or is due.
@@ -50,7 +96,13 @@ DeviceKeeper::~DeviceKeeper()
     s.finishWanted = true;
     s.changed.notify_all();
     // A call stuck in the audio library keeps its thread; the program does not wait for it.
-    const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
+    bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
+    if (!ended && !s.openingSince)
+        ended = s.changed.wait_for(lock, kClosingBound, [&s] { return s.ended; });
+    if (!ended) {
+        s.leftRunning = true;
+        leaveCallRunning();
+    }
     lock.unlock();
     if (ended)
         thread_.join();
@@ -111,7 +163,15 @@ void DeviceKeeper::run(const std::shared_ptr<Shared>& shared, const Opener& open
     closing.clear();
     lock.lock();
     s.ended = true;
+    if (s.leftRunning)
+        endCallLeftRunning();
     s.changed.notify_all();
+}
+
+bool DeviceKeeper::callsLeftRunning()
+{
+    std::lock_guard lock(callsLeft().mutex);
+    return callsLeft().running > 0;
 }
 
 void DeviceKeeper::request()

@@ -22,8 +22,10 @@ public:
     // A device that stays away is tried again this often (after a loss, until it is back; after a
     // failed first opening, while sounds keep asking for it).
     static constexpr std::chrono::seconds kRetryInterval{1};
-    // How long finishing waits for an opening or closing in flight before leaving it to its thread.
+    // How long finishing waits for an opening in flight before leaving it to its thread, and for the
+    // closing of devices, which ends in a moment unless the sound server has stopped answering.
     static constexpr std::chrono::milliseconds kFinishBound{200};
+    static constexpr std::chrono::seconds kClosingBound{2};
 
     explicit DeviceKeeper(Opener opener);
     ~DeviceKeeper();
@@ -44,6 +46,11 @@ public:
     std::unique_ptr<Voice> takeWhenSettled();
     // Closes the voice on the keeper's thread.
     void retire(std::unique_ptr<Voice> voice);
+
+    // Whether a keeper's thread was left inside the audio library (see kFinishBound). The library's
+    // own clean-up at the process's exit would pull it out from under that call, so a normal exit
+    // first waits a few seconds for such calls.
+    static bool callsLeftRunning();
 
 private:
     struct Shared;

@@ -42,6 +42,11 @@ SoundPlayer::~SoundPlayer()
     keeper_.reset();
 }
 
+bool SoundPlayer::callsLeftInTheAudioLibrary()
+{
+    return DeviceKeeper::callsLeftRunning();
+}
+
 void SoundPlayer::openDevice()
 {
     // Not under mutex_: a play holds that for the whole sound, and the caller may be the window.

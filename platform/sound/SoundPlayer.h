@@ -74,6 +74,11 @@ public:
     void play(SoundId id, std::stop_token stop = {}, std::function<void()> onStart = {},
               std::function<void()> onEnd = {});
 
+    // Whether a player was destroyed while a call of the audio library was stuck (a sound server that
+    // stopped answering): the program should then end without the library's clean-up (std::_Exit),
+    // which would pull the library out from under that call.
+    static bool callsLeftInTheAudioLibrary();
+
 private:
     enum class Waiting { Briefly, UntilSettled };
     // With mutex_ held: the voice to play on, a freshly opened device's if there is one.
