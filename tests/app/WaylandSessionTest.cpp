@@ -160,12 +160,6 @@ public:
                 return QStringLiteral("cannot hand the runtime directory to 'nobody'");
         }
         QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // The program is copied where that user can run it, whoever owns the build tree.
-        program_ = runtime_.filePath(QStringLiteral("vindrel"));
-        if (!QFile::copy(QStringLiteral(VINDREL_PROGRAM), program_))
-            return QStringLiteral("cannot copy the program");
-        QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
 
         const QString config = runtime_.filePath(QStringLiteral("sway.conf"));
         QFile configFile(config);
@@ -223,8 +217,17 @@ public:
         }
     }
 
-    // Starts the installed-like program in the session, with nothing telling it which platform
-    // to use: as on a desktop, it picks one itself.
+    // Copies the program where the session's user can run it, whoever owns the build tree.
+    bool installProgram()
+    {
+        program_ = runtime_.filePath(QStringLiteral("vindrel"));
+        return QFile::copy(QStringLiteral(VINDREL_PROGRAM), program_) &&
+               QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+
+    // Starts the program in the session, with nothing telling it which platform to use: as on a
+    // desktop, it picks one itself.
     void startGame(QProcess& game)
     {
         QProcessEnvironment extra;
@@ -369,6 +372,7 @@ protected:
         const QString why = session_.start();
         if (!why.isEmpty())
             GTEST_SKIP() << "no Wayland session: " << why.toStdString();
+        ASSERT_TRUE(session_.installProgram()) << "cannot copy " VINDREL_PROGRAM;
     }
 
     void TearDown() override
