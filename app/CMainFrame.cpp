@@ -2,6 +2,7 @@
 
 #include "ThreadName.h"
 #include "UiThreadCall.h"
+#include "board/BoardStage.h"
 #include "board/BoardView.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/CBestResultsDlg.h"
@@ -58,14 +59,15 @@ private:
 }  // namespace
 
 CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator& random)
-    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)), tickTimer_(game_)
+    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)),
+      menuBar_(new QMenuBar(this)), tickTimer_(game_)
 {
     setWindowTitle(QString::fromUtf8(kAppName));
     // Caption, system menu, minimize and close; no maximize box, no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setCentralWidget(board_);
+    setCentralWidget(new BoardStage(menuBar_, board_, this));
     createMenu();
     // The client area stays exactly the board's size whatever the menu bar measures.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -80,7 +82,7 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::createMenu()
 {
-    QMenuBar* bar = menuBar();
+    QMenuBar* bar = menuBar_;
     bar->setNativeMenuBar(false);
     QMenu* gameMenu = bar->addMenu(QString::fromUtf8(kGameMenuTitle));
     for (const MenuEntry& entry : kGameMenu) {

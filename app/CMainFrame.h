@@ -15,6 +15,7 @@
 class BoardView;
 class BoardPictures;
 class QAction;
+class QMenuBar;
 class RecordStore;
 class SoundPlayer;
 
@@ -37,6 +38,9 @@ public:
 
     Game& game() { return game_; }
     BoardView* board() const { return board_; }
+    // The window's menu bar. It sits above the board inside the client area, not in the main
+    // window's own menu slot, so that the two stay together when the window is forced larger.
+    QMenuBar* menuBar() const { return menuBar_; }
     QAction* commandAction(int command) const;
     // Stops the playback worker and waits for it; no sequence starts afterwards. On the
     // user-interface thread, a name dialog left open hands over the name in its field first, so
@@ -76,6 +80,7 @@ private:
     RecordStore& records_;
     Game game_;
     BoardView* board_;
+    QMenuBar* menuBar_;
     TickTimer tickTimer_;
     std::map<int, QAction*> actions_;
     std::atomic<bool> closing_{false};
