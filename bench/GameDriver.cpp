@@ -1,7 +1,7 @@
 #include "GameDriver.h"
 
 #include "EventLoopWait.h"
-#include "tests/engine/GameTestAccess.h"
+#include "tests/support/GameTestAccess.h"
 
 #include "app/CGameApp.h"
 #include "app/CMainFrame.h"

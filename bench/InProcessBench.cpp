@@ -1,7 +1,7 @@
 #include "InProcessBench.h"
 
 #include "EventLoopWait.h"
-#include "tests/engine/GameTestAccess.h"
+#include "tests/support/GameTestAccess.h"
 #include "GameDriver.h"
 #include "Nominal.h"
 #include "ToneLengths.h"

@@ -7,7 +7,7 @@
 #include "MonitorRecorder.h"
 #include "PulseDaemon.h"
 #include "ToneLengths.h"
-#include "tests/engine/GameTestAccess.h"
+#include "tests/support/GameTestAccess.h"
 
 #include "engine/Game.h"
 

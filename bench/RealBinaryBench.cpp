@@ -5,8 +5,9 @@
 #include "GameDriver.h"
 #include "Nominal.h"
 #include "ProcStats.h"
-#include "XDisplay.h"
 #include "app/ThreadName.h"
+#include "resources/Strings.h"
+#include "tests/support/XDisplay.h"
 
 #include <QTemporaryDir>
 
@@ -170,8 +171,8 @@ public:
         auto server = XvfbServer::start(&error);
         if (!server)
             return fail(error);
-        auto keyboard = XKeyboard::connect(server->display(), &error);
-        if (!keyboard)
+        auto x = XClient::connect(server->display(), &error);
+        if (!x)
             return fail(error);
         QTemporaryDir home;
         ChildProcess::Launch launch;
@@ -183,14 +184,15 @@ public:
         if (!game)
             return fail(error);
         const pid_t pid = game->pid();
-        if (!keyboard->waitForWindowOf(pid, BenchClock::now() + kWindowTimeout))
+        const auto window = x->waitForWindow(pid, kAppName, XWindowKind::Main, kWindowTimeout);
+        if (!window)
             return fail("the game's window did not appear on Xvfb");
 
         WorkerWatch workers(pid);
         if (!workers.waitForSequence(kInvitationTimeout))
             return fail("the start-up invitation did not play");
         // Outside a game the key of tone 0 means New 1.
-        if (!keyboard->typeLetter(keyForTone(0)))
+        if (!x->type(*window, std::string(1, keyForTone(0))))
             return fail("cannot type into the game's window");
         const auto replayEnded = workers.waitForSequence(kReplayTimeout);
         if (!replayEnded)

@@ -2,7 +2,7 @@
 
 #include "BenchClock.h"
 #include "ChildProcess.h"
-#include "XDisplay.h"
+#include "tests/support/XDisplay.h"
 
 #include <signal.h>
 

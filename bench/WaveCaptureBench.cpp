@@ -6,6 +6,7 @@
 #include "InProcessBench.h"
 #include "ToneLengths.h"
 #include "WaveStream.h"
+#include "tests/support/WaveCapture.h"
 
 #include "engine/Game.h"
 #include "platform/sound/AlsoftConfig.h"

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "tests/dialogs/DialogTestSupport.h"
-#include "tests/engine/GameTestAccess.h"
+#include "tests/support/GameTestAccess.h"
 
 #include <QLineEdit>
 

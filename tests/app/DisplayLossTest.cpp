@@ -1,6 +1,8 @@
 // The real program on a real X server that dies under it: whatever the game is doing and whichever
 // of its dialogs is open, it ends with status 1 and one line of its own on standard error, never a
 // crash or a hang; a record whose name dialog was open is stored with the name in its field.
+#include "tests/support/XDisplay.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -8,16 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,62 +44,6 @@ bool waitFor(const std::function<bool()>& condition)
     return true;
 }
 
-// A private X server, killed by its process id.
-class XServer {
-public:
-    static std::unique_ptr<XServer> start(std::string* why)
-    {
-        int output[2];
-        if (::pipe2(output, O_CLOEXEC) != 0) {
-            *why = "no pipe";
-            return nullptr;
-        }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(output[1], STDOUT_FILENO);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDERR_FILENO);
-            // The server picks a free display and writes its number to the descriptor given.
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     nullptr);
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        std::unique_ptr<XServer> server(new XServer(pid));
-        std::string number;
-        pollfd readable{output[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&readable, 1, 10000) == 1 && ::read(output[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(output[0]);
-        if (number.empty()) {
-            *why = "Xvfb did not start";
-            return nullptr;
-        }
-        server->display_ = ":" + number;
-        return server;
-    }
-
-    ~XServer() { kill(SIGKILL); }
-
-    const std::string& display() const { return display_; }
-
-    void kill(int signal)
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, signal);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-
-private:
-    explicit XServer(pid_t pid) : pid_(pid) {}
-
-    pid_t pid_;
-    std::string display_;
-};
-
 // How many threads of `pid` play a sequence of lamps and sounds: one from the sequence's start
 // to its last step, none in between.
 int playbackThreads(pid_t pid)
@@ -125,167 +63,32 @@ int playbackThreads(pid_t pid)
     return count;
 }
 
-// A main window, or a dialog that stays above one.
-enum class WindowKind { Main, Dialog };
-
-// Looks at the game's windows as a person would, and types into them as a keyboard would.
-class XClient {
-public:
-    XClient(const std::string& display, pid_t pid) : display_(XOpenDisplay(display.c_str())), pid_(pid)
-    {
-        // A window may go between finding it and reading it (a menu, a dialog closing); the call
-        // then fails, where Xlib's own handler would end the test.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~XClient()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
-
-    bool connected() const { return display_ != nullptr; }
-
-    // The process's shown window of this title and kind.
-    std::optional<Window> window(const std::string& title, WindowKind kind) const
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-            return std::nullopt;
-        std::optional<Window> found;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            Window owner = 0;
-            const WindowKind kindOf =
-                XGetTransientForHint(display_, children[i], &owner) ? WindowKind::Dialog : WindowKind::Main;
-            XWindowAttributes attributes;
-            if (ownedByGame(children[i]) && titleOf(children[i]) == title && kindOf == kind &&
-                XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
-                found = children[i];
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    std::optional<Window> waitForWindow(const std::string& title, WindowKind kind) const
-    {
-        std::optional<Window> found;
-        waitFor([&] { return (found = window(title, kind)).has_value(); });
-        return found;
-    }
-
-    // The lamp lit on the board of the main window `game`, if any. A lit lamp's square holds a
-    // bright red bulb that a dark one lacks.
-    std::optional<int> litLamp(Window game) const
-    {
-        constexpr int kSquares[4][2] = {{184, 180}, {185, 304}, {309, 303}, {308, 179}};
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, game, &attributes))
-            return std::nullopt;
-        const int boardTop = attributes.height - 512;  // below the menu bar
-        for (int tone = 0; tone < 4; ++tone) {
-            XImage* image = XGetImage(display_, game, kSquares[tone][0], boardTop + kSquares[tone][1], 32, 32,
-                                      AllPlanes, ZPixmap);
-            if (!image)
-                return std::nullopt;
-            int bulb = 0;
-            for (int y = 0; y < 32; ++y) {
-                for (int x = 0; x < 32; ++x) {
-                    const unsigned long pixel = XGetPixel(image, x, y);
-                    const unsigned red = (pixel >> 16) & 0xff;
-                    const unsigned green = (pixel >> 8) & 0xff;
-                    const unsigned blue = pixel & 0xff;
-                    bulb += red >= 200 && green < 80 && blue < 80;
-                }
-            }
-            XDestroyImage(image);
-            if (bulb > 100)
-                return tone;
-        }
+// The lamp lit on the board of the main window `game`, if any. A lit lamp's square holds a bright
+// red bulb that a dark one lacks.
+std::optional<int> litLamp(const XClient& x, XWindow game)
+{
+    constexpr int kSquares[4][2] = {{184, 180}, {185, 304}, {309, 303}, {308, 179}};
+    const std::optional<XArea> window = x.area(game);
+    if (!window)
         return std::nullopt;
-    }
-
-    // A key by its X name ("r", "F10", "Return"), with the modifiers in `state`.
-    void type(Window window, const char* name, unsigned int state = 0)
-    {
-        XEvent event{};
-        event.xkey.display = display_;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display_);
-        event.xkey.same_screen = True;
-        event.xkey.state = state;
-        event.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym(name));
-        event.xkey.type = KeyPress;
-        XSendEvent(display_, window, True, KeyPressMask, &event);
-        event.xkey.type = KeyRelease;
-        XSendEvent(display_, window, True, KeyReleaseMask, &event);
-        XFlush(display_);
-    }
-
-    // Every pixel of `window`, as 0xRRGGBB.
-    std::vector<unsigned long> pixels(Window window) const
-    {
-        std::vector<unsigned long> all;
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, window, &attributes))
-            return all;
-        XImage* image = XGetImage(display_, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return all;
-        for (int y = 0; y < attributes.height; ++y) {
-            for (int x = 0; x < attributes.width; ++x)
-                all.push_back(XGetPixel(image, x, y) & 0xffffff);
+    const int boardTop = window->height - 512;  // below the menu bar
+    for (int tone = 0; tone < 4; ++tone) {
+        const std::vector<unsigned long> square =
+            x.pixels(game, {kSquares[tone][0], boardTop + kSquares[tone][1], 32, 32});
+        if (square.empty())
+            return std::nullopt;
+        int bulb = 0;
+        for (const unsigned long pixel : square) {
+            const unsigned red = (pixel >> 16) & 0xff;
+            const unsigned green = (pixel >> 8) & 0xff;
+            const unsigned blue = pixel & 0xff;
+            bulb += red >= 200 && green < 80 && blue < 80;
         }
-        XDestroyImage(image);
-        return all;
+        if (bulb > 100)
+            return tone;
     }
-
-private:
-    bool ownedByGame(Window window) const
-    {
-        unsigned char* data = nullptr;
-        unsigned long items = 0;
-        const bool read = property(window, "_NET_WM_PID", XA_CARDINAL, &data, &items);
-        const bool owned = read && items == 1 && *reinterpret_cast<long*>(data) == pid_;
-        if (data)
-            XFree(data);
-        return owned;
-    }
-
-    std::string titleOf(Window window) const
-    {
-        unsigned char* data = nullptr;
-        unsigned long items = 0;
-        std::string title;
-        if (property(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False), &data, &items))
-            title.assign(reinterpret_cast<const char*>(data), items);
-        if (data)
-            XFree(data);
-        return title;
-    }
-
-    bool property(Window window, const char* name, Atom type, unsigned char** data, unsigned long* items) const
-    {
-        const Atom atom = XInternAtom(display_, name, True);
-        if (atom == None)
-            return false;
-        Atom actualType = None;
-        int format = 0;
-        unsigned long left = 0;
-        return XGetWindowProperty(display_, window, atom, 0, 1024, False, type, &actualType, &format, items, &left,
-                                  data) == Success &&
-               *data != nullptr;
-    }
-
-    Display* display_;
-    pid_t pid_;
-};
-
+    return std::nullopt;
+}
 
 // How many pixels of each strongly coloured shade there are, the plain greys left out: in a
 // dialog, those of a field's focus frame and of its selected text.
@@ -304,16 +107,16 @@ std::map<unsigned long, long> vividShades(const std::vector<unsigned long>& pixe
 struct SeenGame {
     XClient& x;
     pid_t pid;
-    Window main;
+    XWindow main;
 };
 
 using testing::AssertionFailure;
 using testing::AssertionResult;
 using testing::AssertionSuccess;
 
-AssertionResult dialogShown(SeenGame& game, const char* title, std::optional<Window>* dialog = nullptr)
+AssertionResult dialogShown(SeenGame& game, const char* title, std::optional<XWindow>* dialog = nullptr)
 {
-    const std::optional<Window> shown = game.x.waitForWindow(title, WindowKind::Dialog);
+    const std::optional<XWindow> shown = game.x.waitForWindow(game.pid, title, XWindowKind::Dialog, kGenerousWait);
     if (!shown)
         return AssertionFailure() << "the dialog \"" << title << "\" never showed";
     if (dialog)
@@ -323,7 +126,7 @@ AssertionResult dialogShown(SeenGame& game, const char* title, std::optional<Win
 
 AssertionResult invitationPlaying(SeenGame& game)
 {
-    if (!waitFor([&] { return game.x.litLamp(game.main).has_value(); }))
+    if (!waitFor([&] { return litLamp(game.x, game.main).has_value(); }))
         return AssertionFailure() << "no lamp of the invitation lit";
     return AssertionSuccess();
 }
@@ -344,7 +147,7 @@ AssertionResult melodyPlaying(SeenGame& game, int* tone)
         return ready;
     game.x.type(game.main, "r");
     std::optional<int> lit;
-    if (!waitFor([&] { return (lit = game.x.litLamp(game.main)).has_value(); }))
+    if (!waitFor([&] { return (lit = litLamp(game.x, game.main)).has_value(); }))
         return AssertionFailure() << "the new game's melody never lit a lamp";
     *tone = *lit;
     return AssertionSuccess();
@@ -369,7 +172,7 @@ AssertionResult buzzerPlaying(SeenGame& game)
 }
 
 // A game lost with a score of 1: the player repeats the one tone, then lets his time run out.
-AssertionResult nameDialogOpen(SeenGame& game, std::optional<Window>* dialog)
+AssertionResult nameDialogOpen(SeenGame& game, std::optional<XWindow>* dialog)
 {
     int tone = 0;
     if (AssertionResult melody = melodyPlaying(game, &tone); !melody)
@@ -384,7 +187,7 @@ AssertionResult nameDialogOpen(SeenGame& game, std::optional<Window>* dialog)
 // The name dialog with "jana novakova" typed over the proposal, and still open.
 AssertionResult nameTyped(SeenGame& game)
 {
-    std::optional<Window> dialog;
+    std::optional<XWindow> dialog;
     if (AssertionResult open = nameDialogOpen(game, &dialog); !open)
         return open;
     // The proposal is shown selected, so the first key replaces it: the shade that goes is the
@@ -414,7 +217,7 @@ AssertionResult nameTyped(SeenGame& game)
         return AssertionFailure() << "the first key never replaced the proposal";
     for (const char* key : {"a", "n", "a", "space", "n", "o", "v", "a", "k", "o", "v", "a"})
         game.x.type(*dialog, key);
-    game.x.type(*dialog, "Home", ShiftMask);
+    game.x.type(*dialog, "Home", XKeyState::Shifted);
     const auto selected = [&] {
         return vividShades(game.x.pixels(*dialog))[selection->first] > selection->second * 3 / 2;
     };
@@ -425,7 +228,7 @@ AssertionResult nameTyped(SeenGame& game)
 
 AssertionResult recordWriteFailureShown(SeenGame& game)
 {
-    std::optional<Window> dialog;
+    std::optional<XWindow> dialog;
     if (AssertionResult open = nameDialogOpen(game, &dialog); !open)
         return open;
     game.x.type(*dialog, "Return");
@@ -434,7 +237,7 @@ AssertionResult recordWriteFailureShown(SeenGame& game)
 
 AssertionResult bestResultsAfterRecord(SeenGame& game)
 {
-    std::optional<Window> dialog;
+    std::optional<XWindow> dialog;
     if (AssertionResult open = nameDialogOpen(game, &dialog); !open)
         return open;
     game.x.type(*dialog, "Return");
@@ -504,7 +307,7 @@ TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverACrashKeepingTheTypedRecord)
 {
     const LossMoment& moment = GetParam();
     std::string why;
-    auto server = XServer::start(&why);
+    auto server = XvfbServer::start(&why);
     if (!server)
         GTEST_SKIP() << why;
     QTemporaryDir configHome;
@@ -526,14 +329,14 @@ TEST_P(DisplayLoss, EndsWithStatusOneAndOneLineNeverACrashKeepingTheTypedRecord)
 
     {
         const pid_t pid = pid_t(program.processId());
-        XClient x(server->display(), pid);
-        ASSERT_TRUE(x.connected());
-        const std::optional<Window> main = x.waitForWindow("Vindrel", WindowKind::Main);
+        const auto x = XClient::connect(server->display(), &why);
+        ASSERT_TRUE(x) << why;
+        const std::optional<XWindow> main = x->waitForWindow(pid, "Vindrel", XWindowKind::Main, kGenerousWait);
         ASSERT_TRUE(main) << "the game's window never showed";
-        SeenGame game{x, pid, *main};
+        SeenGame game{*x, pid, *main};
         ASSERT_TRUE(moment.reach(game));
     }
-    server->kill(moment.signal);
+    server->end(moment.signal);
 
     const bool ended = program.waitForFinished(int(std::chrono::milliseconds(kGenerousWait).count()));
     if (!ended)

@@ -3,7 +3,7 @@
 // who got there, which takes days of replays from outside.
 #include "app/CGameApp.h"
 #include "app/CMainFrame.h"
-#include "tests/engine/GameTestAccess.h"
+#include "tests/support/GameTestAccess.h"
 
 #include <QApplication>
 #include <QKeyEvent>

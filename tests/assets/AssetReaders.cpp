@@ -1,7 +1,10 @@
 #include "AssetReaders.h"
 
+#include "platform/sound/WaveFile.h"
+
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +24,6 @@ public:
     std::uint16_t u16() { const std::uint16_t lo = u8(); return std::uint16_t(lo | (u8() << 8)); }
     std::uint32_t u32() { const std::uint32_t lo = u16(); return lo | (std::uint32_t(u16()) << 16); }
     std::int32_t i32() { return std::int32_t(u32()); }
-    std::int16_t i16() { return std::int16_t(u16()); }
     std::string tag() { std::string s; for (int i = 0; i < 4; ++i) s += char(u8()); return s; }
 
 private:
@@ -98,8 +100,9 @@ BitmapData parseBitmap(const std::vector<std::uint8_t> &bytes)
     return bmp;
 }
 
-WaveData parseWave(const std::vector<std::uint8_t> &bytes)
+WaveData parseWaveAsset(const std::vector<std::uint8_t> &bytes)
 {
+    // Byte by byte: the tests check the files' exact header layout, which the game's parser reads loosely.
     Reader in(bytes);
     WaveData wave;
     wave.fileSize = bytes.size();
@@ -123,12 +126,15 @@ WaveData parseWave(const std::vector<std::uint8_t> &bytes)
             wave.bitsPerSample = in.u16();
             if (size >= 18)
                 wave.extraSize = in.u16();
-        } else if (id == "data") {
-            for (std::uint32_t i = 0; i + 1 < size; i += 2)
-                wave.samples.push_back(in.i16() / 32768.0);
         }
         in.seek(body + size + (size & 1));
     }
+    std::string problem;
+    const auto sound = parseWave(std::as_bytes(std::span(bytes)), &problem);
+    if (!sound)
+        throw std::runtime_error("the game cannot read it: " + problem);
+    for (const std::int16_t sample : sound->samples)
+        wave.samples.push_back(sample / 32768.0);
     return wave;
 }
 

@@ -51,11 +51,11 @@ struct WaveData {
     int blockAlign = 0;
     int bitsPerSample = 0;
     int extraSize = -1;
-    std::vector<double> samples;  // -1..1
+    std::vector<double> samples;  // -1..1, as the game reads them
     std::size_t fileSize = 0;
 };
 
-WaveData parseWave(const std::vector<std::uint8_t> &bytes);
+WaveData parseWaveAsset(const std::vector<std::uint8_t> &bytes);
 
 struct IconData {
     int reserved = 0;

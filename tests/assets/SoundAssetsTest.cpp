@@ -14,7 +14,7 @@ constexpr double kLevelToleranceDb = 0.3;
 
 WaveData loadWave(const std::string &name)
 {
-    return parseWave(readBytes(committedAsset(name + ".wav")));
+    return parseWaveAsset(readBytes(committedAsset(name + ".wav")));
 }
 
 struct SoundRow {

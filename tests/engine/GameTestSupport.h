@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeGameHost.h"
-#include "GameTestAccess.h"
+#include "tests/support/GameTestAccess.h"
 
 #include "engine/Game.h"
 #include "engine/KeyMap.h"

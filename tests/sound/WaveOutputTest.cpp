@@ -1,17 +1,16 @@
 #include "platform/sound/SoundPlayer.h"
 
 #include "tests/sound/TestSounds.h"
-#include "OpenAlDriver.h"
+#include "tests/support/OpenAlDriver.h"
+#include "tests/support/WaveCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,25 +22,6 @@ namespace {
 constexpr const char* kWaveDriver = "wave";
 constexpr float kSilence = 1.0f / 65536;
 constexpr int64_t kTolerance = 44;  // 1 ms at 44.1 kHz
-
-// The float samples of the "data" chunk of the driver's mono float output file.
-std::vector<float> readOutput(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        uint32_t size = 0;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        if (std::string(&bytes[at], 4) == "data") {
-            std::vector<float> samples(std::min<size_t>(size, bytes.size() - at - 8) / sizeof(float));
-            std::memcpy(samples.data(), &bytes[at + 8], samples.size() * sizeof(float));
-            return samples;
-        }
-        at += 8 + size + size % 2;
-    }
-    return {};
-}
 
 struct SoundingRun {
     int64_t start;
@@ -93,8 +73,11 @@ TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
         player.play(SoundId::Beep2);
         player.play(SoundId::Beep3);
     }
-    const std::vector<SoundingRun> runs = soundingRuns(readOutput(output));
+    std::string why;
+    const std::optional<CapturedAudio> captured = readCapturedAudio(output.string(), &why);
     std::filesystem::remove_all(directory);
+    ASSERT_TRUE(captured) << why;
+    const std::vector<SoundingRun> runs = soundingRuns(captured->samples);
 
     ASSERT_EQ(runs.size(), 3u) << "each sound once, none played again from an old queue";
     EXPECT_EQ(runs[0].length, int64_t(toneSamples));

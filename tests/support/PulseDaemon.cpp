@@ -1,5 +1,7 @@
 #include "PulseDaemon.h"
 
+#include "ChildEnd.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -34,20 +36,6 @@ bool acceptsConnections(const std::string& socketPath)
     const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     ::close(fd);
     return connected;
-}
-
-// Waits for the child to end; true when it has (and has been reaped).
-bool reapedWithin(pid_t pid, std::chrono::steady_clock::duration timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD))
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
 }
 
 void writeStartupScript(const std::string& path, const std::string& socketPath)
@@ -160,14 +148,8 @@ PulseDaemon::PulseDaemon(pid_t pid, std::string directory)
 
 PulseDaemon::~PulseDaemon()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGCONT);
-        ::kill(pid_, SIGTERM);
-        if (!reapedWithin(pid_, kExitTimeout)) {
-            ::kill(pid_, SIGKILL);
-            reapedWithin(pid_, kExitTimeout);
-        }
-    }
+    if (pid_ > 0)
+        endChild(pid_, kExitTimeout);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
 }

@@ -1,0 +1,260 @@
+#include "XDisplay.h"
+
+#include "ChildEnd.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kXvfbStartTimeout = 10s;
+constexpr auto kXvfbStopTimeout = 3s;
+// Room for the game's window and its dialogs; the depth of an ordinary desktop.
+constexpr char kXvfbScreen[] = "1024x768x24";
+constexpr auto kWindowPollInterval = 5ms;
+
+// The first line on `fd`, or as much of it as has come by `deadline`.
+std::string lineBefore(int fd, std::chrono::steady_clock::time_point deadline)
+{
+    using std::chrono::milliseconds;
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        char c = 0;
+        if (left <= milliseconds(0) || ::poll(&readable, 1, int(left.count())) != 1 || ::read(fd, &c, 1) != 1 ||
+            c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<XvfbServer> XvfbServer::start(std::string* why)
+{
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        *why = std::string("no pipe for Xvfb: ") + std::strerror(errno);
+        return nullptr;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        *why = std::string("cannot start Xvfb: ") + std::strerror(errno);
+        ::close(output[0]);
+        ::close(output[1]);
+        return nullptr;
+    }
+    if (pid == 0) {
+        // Ended with whoever started it, even if that one is killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(output[1], STDOUT_FILENO);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            ::dup2(quiet, STDERR_FILENO);
+        // The server picks a free display and writes its number to the descriptor given.
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "1", "-screen", "0", kXvfbScreen, "-nolisten", "tcp", nullptr);
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    std::unique_ptr<XvfbServer> server(new XvfbServer(pid));
+    const std::string number = lineBefore(output[0], std::chrono::steady_clock::now() + kXvfbStartTimeout);
+    ::close(output[0]);
+    if (number.empty()) {
+        *why = "Xvfb did not start";
+        return nullptr;
+    }
+    server->display_ = ":" + number;
+    return server;
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (pid_ > 0)
+        endChild(pid_, kXvfbStopTimeout);
+}
+
+void XvfbServer::end(int signal)
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, signal);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+}
+
+struct XClient::Connection {
+    Display* display = nullptr;
+
+    ~Connection()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    bool property(Window window, const char* name, Atom type, unsigned char** data, unsigned long* items) const
+    {
+        const Atom atom = XInternAtom(display, name, True);
+        if (atom == None)
+            return false;
+        Atom actualType = None;
+        int format = 0;
+        unsigned long left = 0;
+        return XGetWindowProperty(display, window, atom, 0, 1024, False, type, &actualType, &format, items, &left,
+                                  data) == Success &&
+               *data != nullptr;
+    }
+
+    bool ownedBy(Window window, pid_t pid) const
+    {
+        unsigned char* data = nullptr;
+        unsigned long items = 0;
+        const bool read = property(window, "_NET_WM_PID", XA_CARDINAL, &data, &items);
+        const bool owned = read && items == 1 && *reinterpret_cast<long*>(data) == pid;
+        if (data)
+            XFree(data);
+        return owned;
+    }
+
+    std::string titleOf(Window window) const
+    {
+        unsigned char* data = nullptr;
+        unsigned long items = 0;
+        std::string title;
+        if (property(window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), &data, &items))
+            title.assign(reinterpret_cast<const char*>(data), items);
+        if (data)
+            XFree(data);
+        return title;
+    }
+
+    XWindowKind kindOf(Window window) const
+    {
+        Window owner = 0;
+        return XGetTransientForHint(display, window, &owner) ? XWindowKind::Dialog : XWindowKind::Main;
+    }
+
+    bool viewable(Window window) const
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+};
+
+std::unique_ptr<XClient> XClient::connect(const std::string& display, std::string* why)
+{
+    auto connection = std::make_unique<Connection>();
+    connection->display = XOpenDisplay(display.c_str());
+    if (!connection->display) {
+        *why = "cannot open the X display " + display;
+        return nullptr;
+    }
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return std::unique_ptr<XClient>(new XClient(std::move(connection)));
+}
+
+XClient::XClient(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+XClient::~XClient() = default;
+
+std::optional<XWindow> XClient::window(pid_t pid, const std::string& title, XWindowKind kind) const
+{
+    Display* const display = connection_->display;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<XWindow> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        const Window candidate = children[i];
+        if (connection_->kindOf(candidate) == kind && connection_->ownedBy(candidate, pid) &&
+            connection_->titleOf(candidate) == title && connection_->viewable(candidate))
+            found = candidate;
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+std::optional<XWindow> XClient::waitForWindow(pid_t pid, const std::string& title, XWindowKind kind,
+                                              std::chrono::milliseconds timeout) const
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (const std::optional<XWindow> found = window(pid, title, kind))
+            return found;
+        if (std::chrono::steady_clock::now() > giveUpAt)
+            return std::nullopt;
+        std::this_thread::sleep_for(kWindowPollInterval);
+    }
+}
+
+bool XClient::type(XWindow window, const std::string& key, XKeyState state)
+{
+    Display* const display = connection_->display;
+    const KeySym symbol = XStringToKeysym(key.c_str());
+    const unsigned int keycode = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (!keycode)
+        return false;
+    XEvent event{};
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.same_screen = True;
+    event.xkey.state = state == XKeyState::Shifted ? ShiftMask : 0;
+    event.xkey.keycode = keycode;
+    event.xkey.type = KeyPress;
+    const bool pressed = XSendEvent(display, window, True, KeyPressMask, &event) != 0;
+    event.xkey.type = KeyRelease;
+    const bool released = XSendEvent(display, window, True, KeyReleaseMask, &event) != 0;
+    XFlush(display);
+    return pressed && released;
+}
+
+std::optional<XArea> XClient::area(XWindow window) const
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(connection_->display, window, &attributes))
+        return std::nullopt;
+    return XArea{0, 0, attributes.width, attributes.height};
+}
+
+std::vector<unsigned long> XClient::pixels(XWindow window, const XArea& area) const
+{
+    std::vector<unsigned long> all;
+    XImage* image = XGetImage(connection_->display, window, area.x, area.y, unsigned(area.width),
+                              unsigned(area.height), AllPlanes, ZPixmap);
+    if (!image)
+        return all;
+    all.reserve(size_t(area.width) * size_t(area.height));
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x)
+            all.push_back(XGetPixel(image, x, y) & 0xffffff);
+    }
+    XDestroyImage(image);
+    return all;
+}
+
+std::vector<unsigned long> XClient::pixels(XWindow window) const
+{
+    const std::optional<XArea> whole = area(window);
+    return whole ? pixels(window, *whole) : std::vector<unsigned long>{};
+}
