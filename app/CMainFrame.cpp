@@ -30,8 +30,7 @@ namespace {
 
 SoundId soundOfTone(Tone tone)
 {
-    static constexpr SoundId kSounds[kToneCount] = {SoundId::Beep1, SoundId::Beep2, SoundId::Beep3,
-                                                    SoundId::Beep4};
+    static constexpr SoundId kSounds[kToneCount] = {SoundId::Beep1, SoundId::Beep2, SoundId::Beep3, SoundId::Beep4};
     return kSounds[tone];
 }
 
@@ -59,14 +58,13 @@ private:
 }  // namespace
 
 CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator& random)
-    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)),
-      menuBar_(new QMenuBar(this)), tickTimer_(game_)
+    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)), menuBar_(new QMenuBar(this)),
+      tickTimer_(game_)
 {
     setWindowTitle(QString::fromUtf8(kAppName));
     // Caption, system menu, minimize and close; no maximize box, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setCentralWidget(new BoardStage(menuBar_, board_, this));
     createMenu();
     // The client area stays exactly the board's size whatever the menu bar measures.
@@ -156,8 +154,7 @@ void CMainFrame::keyPressEvent(QKeyEvent* event)
     }
     // Characters, not keys: Shift and Caps Lock change what arrives. A letter
     // typed with Alt, Ctrl or Meta is a shortcut, never a tone.
-    constexpr Qt::KeyboardModifiers kShortcutModifiers =
-        Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    constexpr Qt::KeyboardModifiers kShortcutModifiers = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
     if (!(event->modifiers() & kShortcutModifiers)) {
         for (const char32_t character : event->text().toUcs4())
             game_.onChar(character);
@@ -220,8 +217,7 @@ void CMainFrame::flashTone(Tone tone, std::stop_token stop)
     BoardView* board = board_;
     playHoldingUpTicks([&] {
         sound_.play(
-            soundOfTone(tone), stop,
-            [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },
+            soundOfTone(tone), stop, [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },
             [board] { runOnUiThread(board, [board] { board->darkenLamps(); }); });
     });
 }
@@ -252,8 +248,8 @@ void CMainFrame::sleepFor(std::chrono::milliseconds duration, std::stop_token st
 
 void CMainFrame::showCapacityMessage()
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName),
-                    QString::fromUtf8(kCapacityMessage), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppName), QString::fromUtf8(kCapacityMessage),
+                    QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -333,7 +329,8 @@ bool CMainFrame::startWorker(std::function<void(std::stop_token)> sequence)
             nameThisThread(kPlaybackThreadName);
             sequence(stop);
             tickTimer_.sequenceEnded();
-            QMetaObject::invokeMethod(this, [this] { sequenceEnded(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { sequenceEnded(); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         return false;

@@ -6,23 +6,35 @@
 
 namespace {
 
-constexpr char kHelpText[] =
-    "Usage: vindrel [--help | --version | Qt options]\n"
-    "A memory game: the computer plays a growing melody on four lit pads and\n"
-    "you repeat it on the keyboard (R, T, F, G and Q, C, M, P).\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "The standard Qt options (-platform, -session, -style, -display, ...) are accepted.\n";
+constexpr char kHelpText[] = "Usage: vindrel [--help | --version | Qt options]\n"
+                             "A memory game: the computer plays a growing melody on four lit pads and\n"
+                             "you repeat it on the keyboard (R, T, F, G and Q, C, M, P).\n"
+                             "\n"
+                             "  --help     show this help and exit\n"
+                             "  --version  show the version and exit\n"
+                             "\n"
+                             "The standard Qt options (-platform, -session, -style, -display, ...) are accepted.\n";
 
 // The options every Qt Widgets program takes (QGuiApplication, QApplication
 // and the X11 platform), each with one dash or two. Most take their value as
 // the next argument; a few take it after "=" instead, or either way.
 constexpr std::array<std::string_view, 16> kQtOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "title", "icon", "name", "visual",
-    "style", "stylesheet",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "title",
+    "icon",
+    "name",
+    "visual",
+    "style",
+    "stylesheet",
 };
 constexpr std::array<std::string_view, 3> kQtOptionsWithEquals{"style", "stylesheet", "qmljsdebugger"};
 constexpr std::array<std::string_view, 6> kQtFlags{

@@ -45,8 +45,7 @@ bool localX11SocketMissing(const std::string& display)
 
 }  // namespace
 
-std::optional<std::string> missingDisplayReason(const std::string& platformOption,
-                                                const std::string& displayOption)
+std::optional<std::string> missingDisplayReason(const std::string& platformOption, const std::string& displayOption)
 {
 #if defined(__linux__) || defined(__unix__)
     // "xcb:option=value" names the platform before its colon.

@@ -38,8 +38,7 @@ bool displayConnectionBroken()
 // the moment to take over. Only on the user-interface thread, where the clean-up may read a dialog.
 void takeOverToolkitsLastWords(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && qGuiApp && QThread::currentThread() == qGuiApp->thread() &&
-        displayConnectionBroken())
+    if (type == QtWarningMsg && qGuiApp && QThread::currentThread() == qGuiApp->thread() && displayConnectionBroken())
         endOnLostDisplay();
     if (toolkitsHandler)
         toolkitsHandler(type, context, message);

@@ -62,8 +62,8 @@ LoadedPictures loadBoardPictures(const AssetPaths& paths)
 
 AssetPaths AssetPaths::compiledIn()
 {
-    AssetPaths paths{assets::kBoardBitmap, assets::kLitLampBitmap, assets::kLampMaskBitmap,
-                     assets::kScratchBitmap, {}, assets::kBuzzerWave};
+    AssetPaths paths{assets::kBoardBitmap, assets::kLitLampBitmap, assets::kLampMaskBitmap, assets::kScratchBitmap, {},
+                     assets::kBuzzerWave};
     for (Tone tone = 0; tone < kToneCount; ++tone)
         paths.tones[tone] = waveResourcePath(tone);
     return paths;

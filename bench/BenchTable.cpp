@@ -46,8 +46,8 @@ std::optional<Summary> summarize(std::vector<double> values, WorstIs worstIs, do
     case WorstIs::Highest: summary.worst = values.back(); break;
     case WorstIs::Lowest: summary.worst = values.front(); break;
     case WorstIs::FarthestFromNominal:
-        summary.worst = std::abs(values.front() - nominal) > std::abs(values.back() - nominal) ? values.front()
-                                                                                               : values.back();
+        summary.worst =
+            std::abs(values.front() - nominal) > std::abs(values.back() - nominal) ? values.front() : values.back();
         break;
     }
     return summary;
@@ -60,15 +60,19 @@ std::string formatValue(double value, int decimals, const std::string& unit)
     return unit.empty() ? std::string(text) : std::string(text) + " " + unit;
 }
 
-TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals,
-                    const std::string& unit, std::string goal, const GoalCheck& check)
+TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals, const std::string& unit,
+                    std::string goal, const GoalCheck& check)
 {
     if (!summary)
-        return {std::move(figure), kNotMeasured, kNotMeasured, std::move(goal), "0",
-                check ? Verdict::Misses : Verdict::Reference};
+        return {std::move(figure), kNotMeasured, kNotMeasured,
+                std::move(goal),   "0",          check ? Verdict::Misses : Verdict::Reference};
     const Verdict verdict = !check ? Verdict::Reference : check(*summary) ? Verdict::Holds : Verdict::Misses;
-    return {std::move(figure), formatValue(summary->median, decimals, unit),
-            formatValue(summary->worst, decimals, unit), std::move(goal), std::to_string(summary->runs), verdict};
+    return {std::move(figure),
+            formatValue(summary->median, decimals, unit),
+            formatValue(summary->worst, decimals, unit),
+            std::move(goal),
+            std::to_string(summary->runs),
+            verdict};
 }
 
 TableRow notMeasuredRow(std::string figure, std::string goal, std::string reason)
@@ -109,7 +113,8 @@ void BenchReport::print(std::FILE* out) const
     for (int column = 0; column < kColumns; ++column)
         widths[column] = displayWidth(kHeadings[column]);
     auto cells = [](const TableRow& row) {
-        return std::vector<std::string>{row.figure, row.median, row.worst, row.goal, row.runs, verdictText(row.verdict)};
+        return std::vector<std::string>{row.figure, row.median, row.worst,
+                                        row.goal,   row.runs,   verdictText(row.verdict)};
     };
     for (const TableRow& row : rows_) {
         const auto rowCells = cells(row);

@@ -38,8 +38,8 @@ using GoalCheck = std::function<bool(const Summary&)>;
 // A row of measured values, or of "n/a" when nothing was measured. With a
 // check, the row holds or misses its goal (nothing measured misses); without
 // one it is a reference.
-TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals,
-                    const std::string& unit, std::string goal, const GoalCheck& check = {});
+TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, int decimals, const std::string& unit,
+                    std::string goal, const GoalCheck& check = {});
 
 // A row that could not be measured here, for a reason that is no fault of the
 // game (no sound server): it says why and neither holds nor misses.

@@ -84,8 +84,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const Launch& launch, std::str
 
 ChildProcess::ChildProcess(pid_t pid, int outputFd, BenchClock::time_point startedAt)
     : pid_(pid), outputFd_(outputFd), startedAt_(startedAt)
-{
-}
+{}
 
 ChildProcess::~ChildProcess()
 {

@@ -18,7 +18,7 @@ public:
     enum class Capture { None, Stdout, Stderr };
 
     struct Launch {
-        std::vector<std::string> arguments;  // the first is the program, looked up in PATH
+        std::vector<std::string> arguments;                             // the first is the program, looked up in PATH
         std::map<std::string, std::optional<std::string>> environment;  // nothing: remove the variable
         Capture capture = Capture::None;
     };

@@ -7,7 +7,6 @@
 #include "app/CMainFrame.h"
 #include "engine/KeyMap.h"
 
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -87,8 +86,8 @@ std::optional<GameDriver::Replay> GameDriver::replayMelody(int length, std::stri
     Replay replay;
     replay.requestedAt = BenchClock::now();
     game().last();
-    const bool ended = runUntil([&] { return !game().busy() && view_->darkeningsSeen() >= length; },
-                                kLongSequenceTimeout);
+    const bool ended =
+        runUntil([&] { return !game().busy() && view_->darkeningsSeen() >= length; }, kLongSequenceTimeout);
     if (!ended) {
         *problem = "a replay of " + std::to_string(length) + " tones did not end in time";
         return std::nullopt;

@@ -78,8 +78,7 @@ private:
                 return fail(problem);
             figures_.paceNominalMs = nominalReplayMs(game(), kPaceMelodyLength, *tones);
             const BenchClock::time_point lastDark = replay->lamps.back().paintedAt;
-            figures_.paceRatios.push_back(millisecondsBetween(replay->requestedAt, lastDark) /
-                                          figures_.paceNominalMs);
+            figures_.paceRatios.push_back(millisecondsBetween(replay->requestedAt, lastDark) / figures_.paceNominalMs);
         }
         return true;
     }
@@ -93,8 +92,8 @@ private:
             const int position = game().pos();
             view.clear();
             view.postKey(keyForTone(game().tone(position)));
-            const bool flashed = runUntil([&] { return game().pos() == position + 1 && view.darkeningsSeen() == 1; },
-                                          kFlashTimeout);
+            const bool flashed =
+                runUntil([&] { return game().pos() == position + 1 && view.darkeningsSeen() == 1; }, kFlashTimeout);
             if (!flashed || !view.keyArrivedAt() || view.lampChanges().front().tone < 0)
                 return fail("a correct key did not flash its lamp");
             const BenchClock::time_point keyAt = *view.keyArrivedAt();

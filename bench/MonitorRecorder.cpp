@@ -33,8 +33,8 @@ std::unique_ptr<MonitorRecorder> MonitorRecorder::start(const std::string& serve
     attributes.minreq = uint32_t(-1);
     attributes.fragsize = kFragmentBytes;
     int error = 0;
-    pa_simple* stream = pa_simple_new(server.c_str(), "vindrel-bench", PA_STREAM_RECORD, source.c_str(),
-                                      "sink monitor", &spec, nullptr, &attributes, &error);
+    pa_simple* stream = pa_simple_new(server.c_str(), "vindrel-bench", PA_STREAM_RECORD, source.c_str(), "sink monitor",
+                                      &spec, nullptr, &attributes, &error);
     if (!stream) {
         *why = std::string("cannot record the sink's monitor: ") + pa_strerror(error);
         return nullptr;
@@ -74,12 +74,14 @@ std::vector<MonitorRecorder::Span> MonitorRecorder::spansSince(BenchClock::time_
     // A sample's arrival: its chunk's read, less the samples that followed it in that chunk.
     auto arrival = [this](int64_t sample) {
         const auto chunk = std::upper_bound(chunks_.begin(), chunks_.end(), sample,
-                                            [](int64_t s, const Chunk& c) { return s < c.firstSample; }) - 1;
+                                            [](int64_t s, const Chunk& c) { return s < c.firstSample; }) -
+                           1;
         const int64_t after = chunk->firstSample + kFragmentSamples - 1 - sample;
         return chunk->readAt - std::chrono::nanoseconds(after * 1'000'000'000 / kRate);
     };
     std::vector<Span> spans;
-    const auto firstChunk = std::find_if(chunks_.begin(), chunks_.end(), [&](const Chunk& c) { return c.readAt >= from; });
+    const auto firstChunk =
+        std::find_if(chunks_.begin(), chunks_.end(), [&](const Chunk& c) { return c.readAt >= from; });
     if (firstChunk == chunks_.end())
         return spans;
     int64_t silence = kMinDropoutSamples;

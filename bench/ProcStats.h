@@ -12,7 +12,7 @@
 
 struct ThreadUse {
     std::string name;
-    uint64_t cpuNanoseconds = 0;  // time on a CPU, from schedstat (nanoseconds, unlike stat's 10 ms ticks)
+    uint64_t cpuNanoseconds = 0;   // time on a CPU, from schedstat (nanoseconds, unlike stat's 10 ms ticks)
     uint64_t contextSwitches = 0;  // voluntary + nonvoluntary: each one a wake-up
 };
 

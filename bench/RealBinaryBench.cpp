@@ -177,9 +177,8 @@ public:
         QTemporaryDir home;
         ChildProcess::Launch launch;
         launch.arguments = {program_};
-        launch.environment = {{"QT_QPA_PLATFORM", "xcb"},
-                              {"DISPLAY", server->display()},
-                              {"XDG_CONFIG_HOME", home.path().toStdString()}};
+        launch.environment = {
+            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server->display()}, {"XDG_CONFIG_HOME", home.path().toStdString()}};
         auto game = ChildProcess::start(launch, &error);
         if (!game)
             return fail(error);
@@ -232,7 +231,8 @@ private:
         const auto invitationEnded = workers.waitForSequence(kIdleInvitationTimeout, &started);
         if (!invitationEnded)
             return fail("no invitation came after the game over");
-        figures_.invitationIntervalRatios.push_back(millisecondsBetween(gameOverEnded, started) / kNominalIdleToInvitationMs);
+        figures_.invitationIntervalRatios.push_back(millisecondsBetween(gameOverEnded, started) /
+                                                    kNominalIdleToInvitationMs);
 
         const std::map<int, ThreadUse> cycleStart = threadUse(pid);
         measureBetweenInvitations(pid, *invitationEnded);
@@ -264,8 +264,8 @@ private:
             fail("a thread started or ended while the game sat idle");
         const auto lastTicks = processCpuTicks(pid);
         if (firstTicks && lastTicks)
-            figures_.idleCpuPercentFromStat = 100.0 * double(*lastTicks - *firstTicks) /
-                                              double(sysconf(_SC_CLK_TCK)) / idleSeconds;
+            figures_.idleCpuPercentFromStat =
+                100.0 * double(*lastTicks - *firstTicks) / double(sysconf(_SC_CLK_TCK)) / idleSeconds;
     }
 
     // From the end of one invitation to the end of the next; the last sample

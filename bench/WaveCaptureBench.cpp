@@ -97,8 +97,8 @@ std::optional<std::vector<double>> audioGaps(const CapturedAudio& audio, const s
         const ToneSamples& tone = tones[size_t(melody[i])];
         const int64_t expected = tone.length - tone.leadingZeros - tone.trailingZeros;
         if (span.end - span.begin != expected) {
-            *problem = "sound " + std::to_string(i) + " of the capture lasts " +
-                       std::to_string(span.end - span.begin) + " samples instead of " + std::to_string(expected);
+            *problem = "sound " + std::to_string(i) + " of the capture lasts " + std::to_string(span.end - span.begin) +
+                       " samples instead of " + std::to_string(expected);
             return std::nullopt;
         }
         if (i + 1 == melody.size())

@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-BoardStage::BoardStage(QMenuBar* menuBar, QWidget* board, QWidget* parent)
-    : QWidget(parent), column_(new QWidget(this))
+BoardStage::BoardStage(QMenuBar* menuBar, QWidget* board, QWidget* parent) : QWidget(parent), column_(new QWidget(this))
 {
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,8 @@ QRect lampRect(Tone tone)
 
 // Without the board picture the game stays playable on a plain board.
 constexpr QRgb kFallbackFace = qRgb(12, 13, 15);
-constexpr QRgb kFallbackPads[kToneCount] = {qRgb(202, 193, 54), qRgb(29, 117, 228),
-                                            qRgb(197, 113, 41), qRgb(188, 24, 20)};
+constexpr QRgb kFallbackPads[kToneCount] = {qRgb(202, 193, 54), qRgb(29, 117, 228), qRgb(197, 113, 41),
+                                            qRgb(188, 24, 20)};
 constexpr QRgb kFallbackDarkBulb = qRgb(110, 13, 9);
 constexpr QRgb kFallbackLitBulb = qRgb(250, 0, 6);
 

@@ -30,9 +30,10 @@ constexpr std::array<MenuRuleItem, 5> kMenuRule{{
 constexpr Tone kGoodVerdictTone = 1;
 constexpr Tone kPoorVerdictTone = 0;
 
-} // namespace
+}  // namespace
 
-Game::Game(GameHost& host, RandomGenerator& random) : host_(host), random_(random) {}
+Game::Game(GameHost& host, RandomGenerator& random) : host_(host), random_(random)
+{}
 
 bool Game::acceptsInput() const
 {

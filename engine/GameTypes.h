@@ -22,12 +22,12 @@ enum class GameCommand : int {
 
 // The numbers the game is tuned by.
 inline constexpr std::chrono::milliseconds kTickPeriod{100};
-inline constexpr int kTimeLimitTicks = 30;      // 3 s for each of the player's keys
-inline constexpr int kIdleTicksToInvite = 90;   // 9 s idle, then the invitation
+inline constexpr int kTimeLimitTicks = 30;     // 3 s for each of the player's keys
+inline constexpr int kIdleTicksToInvite = 90;  // 9 s idle, then the invitation
 inline constexpr std::chrono::milliseconds kReplayLeadIn{800};
 inline constexpr std::chrono::milliseconds kPauseAfterBuzzer{500};
 inline constexpr std::chrono::milliseconds kStartupPause{500};
 inline constexpr int kMelodySlots = 1024;
-inline constexpr int kMelodyCapacity = 1020;    // a melody this long ends the game
+inline constexpr int kMelodyCapacity = 1020;  // a melody this long ends the game
 inline constexpr int kVerdictFlashes = 8;
-inline constexpr int kGoodVerdictLength = 9;    // melody length that earns the good verdict
+inline constexpr int kGoodVerdictLength = 9;  // melody length that earns the good verdict

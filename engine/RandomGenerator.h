@@ -10,8 +10,7 @@ class RandomGenerator {
 public:
     explicit RandomGenerator(std::uint32_t seed = static_cast<std::uint32_t>(std::time(nullptr)))
         : state_(scramble(seed))
-    {
-    }
+    {}
 
     // A value in 0 .. 2^31 − 1; every bit is usable, so `next() % 4` is even.
     int next()

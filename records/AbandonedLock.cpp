@@ -30,7 +30,7 @@ qint64 clearIfAbandoned(const QString& path, bool watchedForFillTime)
     return std::min(kLookAgainMs, kFillTimeMs - ageMs);
 }
 
-} // namespace
+}  // namespace
 
 void clearAbandonedLock(const QString& lockPath)
 {

@@ -3,8 +3,7 @@
 #include "records/RecordStore.h"
 #include "resources/DialogTemplates.h"
 
-CBestResultsDlg::CBestResultsDlg(const RecordStore& store, QWidget* parent)
-    : CDialog(kBestResultsTemplate, parent)
+CBestResultsDlg::CBestResultsDlg(const RecordStore& store, QWidget* parent) : CDialog(kBestResultsTemplate, parent)
 {
     bestTones1_ = store.readBestTones(GameMode::Game1);
     bestTones2_ = store.readBestTones(GameMode::Game2);

@@ -5,8 +5,7 @@
 
 CNewRecordDlg::CNewRecordDlg(const RecordStore& store, GameMode mode, QWidget* parent)
     : CDialog(kNewRecordTemplate, parent), holderName_(store.readHolderName(mode))
-{
-}
+{}
 
 void CNewRecordDlg::DoDataExchange(DataExchange& exchange)
 {

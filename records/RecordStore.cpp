@@ -28,10 +28,8 @@ struct RecordValueNames {
 RecordValueNames valueNames(GameMode mode)
 {
     switch (mode) {
-    case GameMode::Game1:
-        return {"tonu 1", "jmeno 1"};
-    case GameMode::Game2:
-        break;
+    case GameMode::Game1: return {"tonu 1", "jmeno 1"};
+    case GameMode::Game2: break;
     }
     return {"tonu 2", "jmeno 2"};
 }
@@ -47,14 +45,9 @@ std::optional<int> toBestTones(const QVariant& stored)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        value = stored.toLongLong(&ok);
-        break;
-    case QMetaType::QString:
-        value = stored.toString().trimmed().toLongLong(&ok, 10);
-        break;
-    default:
-        break;
+    case QMetaType::ULongLong: value = stored.toLongLong(&ok); break;
+    case QMetaType::QString: value = stored.toString().trimmed().toLongLong(&ok, 10); break;
+    default: break;
     }
     if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
         return std::nullopt;
@@ -64,9 +57,9 @@ std::optional<int> toBestTones(const QVariant& stored)
 // A write the system refused: the reason found on disk, or the refusal itself.
 RecordWrite refused(const QString& settingsFile)
 {
-    return RecordWrite::failed(diagnoseRecordWriteFailure(settingsFile)
-                                   .value_or(FailedRecordWrite{RecordWriteFailure::WriteFailed, settingsFile,
-                                                               settingsFile}));
+    return RecordWrite::failed(
+        diagnoseRecordWriteFailure(settingsFile)
+            .value_or(FailedRecordWrite{RecordWriteFailure::WriteFailed, settingsFile, settingsFile}));
 }
 
 }  // namespace
@@ -74,15 +67,14 @@ RecordWrite refused(const QString& settingsFile)
 RecordStore::RecordStore() = default;
 
 RecordStore::RecordStore(QString settingsFile) : settingsFile_(std::move(settingsFile))
-{
-}
+{}
 
 std::unique_ptr<QSettings> RecordStore::openSection() const
 {
     auto settings = settingsFile_.isEmpty()
-        ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                      QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName))
-        : std::make_unique<QSettings>(settingsFile_, QSettings::IniFormat);
+                        ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                      QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName))
+                        : std::make_unique<QSettings>(settingsFile_, QSettings::IniFormat);
     settings->beginGroup(QString::fromLatin1(kSection));
     return settings;
 }
@@ -132,9 +124,8 @@ bool RecordStore::hasConfigDirectory() const
 QString RecordStore::recordLockFile() const
 {
     if (isRegistry())
-        return QDir::temp().filePath(QStringLiteral("%1-%2%3").arg(QString::fromUtf8(kOrganizationName),
-                                                                QString::fromUtf8(kAppName),
-                                                                QString::fromLatin1(kRecordLockSuffix)));
+        return QDir::temp().filePath(QStringLiteral("%1-%2%3").arg(
+            QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName), QString::fromLatin1(kRecordLockSuffix)));
     return location() + QString::fromLatin1(kRecordLockSuffix);
 }
 
@@ -174,10 +165,8 @@ RecordWrite RecordStore::writeRecord(GameMode mode, const QString& name, int ton
     settings->setValue(QString::fromLatin1(names.bestTones), tones);
     settings->sync();
     switch (settings->status()) {
-    case QSettings::NoError:
-        return RecordWrite::written();
-    case QSettings::AccessError:
-        return refused(file);
+    case QSettings::NoError: return RecordWrite::written();
+    case QSettings::AccessError: return refused(file);
     case QSettings::FormatError: {
         // The first error sticks: a damaged file, which the write rewrites
         // without its damage, hides a failed write unless we look.

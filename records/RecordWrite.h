@@ -50,8 +50,7 @@ public:
 private:
     RecordWrite(RecordWriteOutcome outcome, std::optional<FailedRecordWrite> failure)
         : outcome_(outcome), failure_(std::move(failure))
-    {
-    }
+    {}
 
     RecordWriteOutcome outcome_;
     std::optional<FailedRecordWrite> failure_;

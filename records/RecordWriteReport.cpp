@@ -31,18 +31,18 @@ QString withSubject(const char* text, const FailedRecordWrite& failed)
 
 void printRecordWriteFailure(const FailedRecordWrite& failed)
 {
-    const QString line = QString::fromUtf8(kRecordNotSavedLog)
-                             .arg(QDir::toNativeSeparators(failed.settingsFile),
-                                  withSubject(textsFor(failed.reason).logReason, failed));
+    const QString line =
+        QString::fromUtf8(kRecordNotSavedLog)
+            .arg(QDir::toNativeSeparators(failed.settingsFile), withSubject(textsFor(failed.reason).logReason, failed));
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
 void showRecordWriteFailure(const FailedRecordWrite& failed, QWidget* parent)
 {
-    const QString text = QString::fromUtf8(kRecordNotSavedMessage)
-                             .arg(QDir::toNativeSeparators(failed.settingsFile),
-                                  withSubject(textsFor(failed.reason).reason, failed));
+    const QString text =
+        QString::fromUtf8(kRecordNotSavedMessage)
+            .arg(QDir::toNativeSeparators(failed.settingsFile), withSubject(textsFor(failed.reason).reason, failed));
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kAppName), text, QMessageBox::Ok, parent);
     box.exec();
 }

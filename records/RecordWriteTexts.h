@@ -6,8 +6,8 @@
 // the line on standard error in English. %1 is the path the reason is about.
 struct RecordWriteTexts {
     RecordWriteFailure failure;
-    const char* reason;      // the box's last line
-    const char* logReason;   // after "vindrel: the record could not be saved to <file>: "
+    const char* reason;     // the box's last line
+    const char* logReason;  // after "vindrel: the record could not be saved to <file>: "
 };
 
 inline constexpr char kRecordNotSavedMessage[] = "Rekord se nepodařilo uložit do souboru\n%1\n\n%2";
@@ -24,7 +24,6 @@ inline constexpr RecordWriteTexts kRecordWriteTexts[] = {
     {RecordWriteFailure::ReadOnlyDirectory, "Do složky %1 nelze zapisovat.", "the directory %1 is read-only"},
     {RecordWriteFailure::ReadOnlyFile, "Soubor je jen pro čtení.", "the file is read-only"},
     {RecordWriteFailure::UnreadableFile, "Soubor nelze přečíst.", "the file cannot be read"},
-    {RecordWriteFailure::Locked, "Soubor má zamčený jiný program (zámek %1).",
-     "another program holds its lock %1"},
+    {RecordWriteFailure::Locked, "Soubor má zamčený jiný program (zámek %1).", "another program holds its lock %1"},
     {RecordWriteFailure::WriteFailed, "Systém zápis odmítl.", "the system refused the write"},
 };

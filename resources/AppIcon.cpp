@@ -25,4 +25,4 @@ QIcon applicationIcon()
     return icon;
 }
 
-} // namespace assets
+}  // namespace assets

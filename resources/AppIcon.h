@@ -16,4 +16,4 @@ QImage iconImage(int size);
 // Every size in one icon, for QApplication::setWindowIcon.
 QIcon applicationIcon();
 
-} // namespace assets
+}  // namespace assets

@@ -19,7 +19,7 @@ inline const QString kWindowIcon = QStringLiteral(":/icon/128");
 inline const QString kSmallIcon = QStringLiteral(":/icon/32");  // icon 128's picture, with alpha
 inline const QString kLargeIcon = QStringLiteral(":/icon/256");
 
-} // namespace assets
+}  // namespace assets
 
 // The name of a tone's sound: "BEEP1" for tone 0 through "BEEP4" for tone 3.
 QString waveResourceName(Tone tone);

@@ -11,7 +11,7 @@ inline constexpr int kAppAboutCommand = 57664;
 inline constexpr int kAppExitCommand = 57665;
 
 struct MenuEntry {
-    int command;       // 0 for a separator
+    int command;  // 0 for a separator
     const char* text;
 };
 

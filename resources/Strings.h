@@ -5,8 +5,6 @@
 inline constexpr char kAppName[] = "Vindrel";  // window title, settings name, message box caption
 inline constexpr char kOrganizationName[] = "Quarnsoft";
 
-inline constexpr char kCapacityMessage[] =
-    "Gratuluji, s takovým výkonem nikdo nepočítal\n"
-    "a hra již nemá kapacitu na další tóny melodie.\n"
-    "Taková paměť se jen tak nevidí.";
-
+inline constexpr char kCapacityMessage[] = "Gratuluji, s takovým výkonem nikdo nepočítal\n"
+                                           "a hra již nemá kapacitu na další tóny melodie.\n"
+                                           "Taková paměť se jen tak nevidí.";

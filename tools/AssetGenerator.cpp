@@ -32,12 +32,12 @@ std::uint8_t to8Bit(double v)
     return std::uint8_t(detmath::clamp(v * 255.0 + 0.5, 0.0, 255.0));
 }
 
-Rgb8 to8Bit(const Colour &c)
+Rgb8 to8Bit(const Colour& c)
 {
     return {to8Bit(c.r), to8Bit(c.g), to8Bit(c.b)};
 }
 
-std::vector<Rgb8> pixelsOf(const FloatImage &image)
+std::vector<Rgb8> pixelsOf(const FloatImage& image)
 {
     std::vector<Rgb8> pixels;
     for (int y = 0; y < image.height(); ++y)
@@ -46,21 +46,21 @@ std::vector<Rgb8> pixelsOf(const FloatImage &image)
     return pixels;
 }
 
-std::string pathIn(const std::string &directory, const std::string &name)
+std::string pathIn(const std::string& directory, const std::string& name)
 {
     return directory + "/" + name;
 }
 
-void writeBoard(const std::string &directory)
+void writeBoard(const std::string& directory)
 {
     const FloatImage board = paintBoard(kBoardSupersample);
-    const IndexedImage indexed = quantise(pixelsOf(board), board.width(), board.height(), kFullPalette,
-                                          PaletteUse::EveryEntryUsed);
+    const IndexedImage indexed =
+        quantise(pixelsOf(board), board.width(), board.height(), kFullPalette, PaletteUse::EveryEntryUsed);
     writeFile(pathIn(directory, "board.bmp"), encodeBitmap(indexed, 8));
 }
 
 // The lit bulb on the disc, pure white elsewhere, in a 256-entry table with white last.
-void writeLitLamp(const std::string &directory)
+void writeLitLamp(const std::string& directory)
 {
     const FloatImage bulb = paintLitBulb();
     std::vector<Rgb8> discPixels;
@@ -99,21 +99,20 @@ IndexedImage sixteenColourSquare(bool (*isWhite)(int, int))
     return square;
 }
 
-void writeMaskAndScratch(const std::string &directory)
+void writeMaskAndScratch(const std::string& directory)
 {
     writeFile(pathIn(directory, "lamp-mask.bmp"), encodeBitmap(sixteenColourSquare(inLampDisc), 4));
-    writeFile(pathIn(directory, "scratch.bmp"),
-              encodeBitmap(sixteenColourSquare([](int, int) { return true; }), 4));
+    writeFile(pathIn(directory, "scratch.bmp"), encodeBitmap(sixteenColourSquare([](int, int) { return true; }), 4));
 }
 
-void writeSounds(const std::string &directory)
+void writeSounds(const std::string& directory)
 {
-    for (const ToneSound &tone : toneSounds())
+    for (const ToneSound& tone : toneSounds())
         writeFile(pathIn(directory, tone.name + ".wav"), encodeWave(synthesiseTone(tone)));
     writeFile(pathIn(directory, buzzerSound().name + ".wav"), encodeWave(synthesiseBuzzer(buzzerSound())));
 }
 
-void writePng(const std::string &path, const QImage &image)
+void writePng(const std::string& path, const QImage& image)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -124,7 +123,7 @@ void writePng(const std::string &path, const QImage &image)
 }
 
 // The small icon as the desktop wants it: the same pixels, transparency as alpha.
-QImage smallIconImage(const IndexedImage &indexed, const std::vector<bool> &transparent)
+QImage smallIconImage(const IndexedImage& indexed, const std::vector<bool>& transparent)
 {
     QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
     for (int y = 0; y < kIconSize; ++y)
@@ -136,7 +135,7 @@ QImage smallIconImage(const IndexedImage &indexed, const std::vector<bool> &tran
     return image;
 }
 
-void writeSmallIcon(const std::string &directory)
+void writeSmallIcon(const std::string& directory)
 {
     const IconPicture icon = paintIcon(kIconSize);
     std::vector<bool> transparent;
@@ -153,7 +152,7 @@ void writeSmallIcon(const std::string &directory)
     writePng(pathIn(directory, "vindrel-32.png"), smallIconImage(indexed, transparent));
 }
 
-void writeLargeIcon(const std::string &directory)
+void writeLargeIcon(const std::string& directory)
 {
     const IconPicture icon = paintIcon(kLargeIconSize);
     QImage image(kLargeIconSize, kLargeIconSize, QImage::Format_ARGB32);
@@ -166,9 +165,9 @@ void writeLargeIcon(const std::string &directory)
     writePng(pathIn(directory, "vindrel-256.png"), image);
 }
 
-} // namespace
+}  // namespace
 
-void generateAssets(const std::string &directory)
+void generateAssets(const std::string& directory)
 {
     writeSounds(directory);
     writeMaskAndScratch(directory);

@@ -10,9 +10,9 @@ constexpr std::uint32_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::int32_t kPixelsPerMetre = 2834;  // 72 dpi
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> encodeBitmap(const IndexedImage &image, int bitsPerPixel)
+std::vector<std::uint8_t> encodeBitmap(const IndexedImage& image, int bitsPerPixel)
 {
     if (bitsPerPixel != 4 && bitsPerPixel != 8)
         throw std::invalid_argument("only 4 and 8 bits per pixel are written");
@@ -67,9 +67,9 @@ std::vector<std::uint8_t> encodeBitmap(const IndexedImage &image, int bitsPerPix
     return out.bytes();
 }
 
-void writeColourTable(ByteWriter &out, const std::vector<Rgb8> &palette)
+void writeColourTable(ByteWriter& out, const std::vector<Rgb8>& palette)
 {
-    for (const Rgb8 &c : palette) {
+    for (const Rgb8& c : palette) {
         out.u8(c.b);
         out.u8(c.g);
         out.u8(c.r);

@@ -12,10 +12,10 @@ struct PadLayout {
     Colour colour;
     double centreX;
     double centreY;
-    int lampLeft;      // top-left corner of the lamp square
+    int lampLeft;  // top-left corner of the lamp square
     int lampTop;
     std::string label;
-    double outwardX;   // unit direction from the centre towards the case's corner
+    double outwardX;  // unit direction from the centre towards the case's corner
     double outwardY;
 };
 

@@ -28,7 +28,7 @@ const Colour kWoodDarkGrain = rgb255(96, 56, 12);
 constexpr std::uint64_t kWoodSeed = 11;
 constexpr double kPlankWidth = 118.0;
 constexpr double kTableDarkeningBottomLeft = 0.42;
-constexpr double kCaseShadowDx = -8.0;   // light from the upper right
+constexpr double kCaseShadowDx = -8.0;  // light from the upper right
 constexpr double kCaseShadowDy = 10.0;
 constexpr double kCaseShadowBlur = 16.0;
 constexpr double kCaseShadowDepth = 0.62;
@@ -49,13 +49,13 @@ constexpr double kPadBevel = 10.0;
 constexpr double kPadDomeHeight = 5.0;
 constexpr double kPadShadowOffset = 4.0;
 constexpr double kPadShadowBlur = 6.0;
-constexpr double kButtonDistance = 50.0;   // from the pad's centre towards the corner
+constexpr double kButtonDistance = 50.0;  // from the pad's centre towards the corner
 constexpr double kButtonRingRadius = 17.0;
 constexpr double kButtonDomeRadius = 11.5;
 const Colour kButtonRing = rgb255(16, 16, 18);
 const Colour kButtonDome = rgb255(190, 202, 208);
 constexpr double kLabelCapHeight = 9.5;
-constexpr double kLabelInkShare = 0.16;     // the printing ink is the pad's colour, much darker
+constexpr double kLabelInkShare = 0.16;  // the printing ink is the pad's colour, much darker
 
 // Lettering.
 const Colour kLettering = rgb255(236, 238, 238);
@@ -93,15 +93,15 @@ PlacedMask maskForBox(double left, double top, double right, double bottom, int 
     return {left, top, scale, CoverageMask(int((right - left) * scale), int((bottom - top) * scale))};
 }
 
-PlacedMask textMask(const TextPlacement &placement, double margin, int scale)
+PlacedMask textMask(const TextPlacement& placement, double margin, int scale)
 {
     std::vector<std::vector<Point2>> polys = textOutline(placement);
     double minX = std::numeric_limits<double>::max();
     double minY = minX;
     double maxX = -minX;
     double maxY = -minX;
-    for (const auto &poly : polys)
-        for (const Point2 &p : poly) {
+    for (const auto& poly : polys)
+        for (const Point2& p : poly) {
             minX = std::min(minX, p.x);
             minY = std::min(minY, p.y);
             maxX = std::max(maxX, p.x);
@@ -110,8 +110,8 @@ PlacedMask textMask(const TextPlacement &placement, double margin, int scale)
     const double left = std::floor(minX - margin);
     const double top = std::floor(minY - margin);
     PlacedMask placed = maskForBox(left, top, std::ceil(maxX + margin), std::ceil(maxY + margin), scale);
-    for (auto &poly : polys)
-        for (Point2 &p : poly)
+    for (auto& poly : polys)
+        for (Point2& p : poly)
             p = {(p.x - left) * scale, (p.y - top) * scale};
     placed.mask.fillPolygons(polys);
     return placed;
@@ -124,7 +124,7 @@ PlacedMask scriptMask(int scale)
     // Pen dabs are discs; overlapping polygons fill as one shape under the non-zero rule.
     std::vector<std::vector<Point2>> discs;
     constexpr int kDiscSides = 24;
-    for (const PenDab &d : dabs) {
+    for (const PenDab& d : dabs) {
         std::vector<Point2> disc;
         for (int i = 0; i < kDiscSides; ++i) {
             const double a = 2.0 * detmath::kPi * i / kDiscSides;
@@ -148,13 +148,15 @@ Lettering makeLettering(int scale)
     const double makerWidth = kMakerBox[2] - kMakerBox[0];
     const double makerHeight = 15.0;
     Lettering l{textMask({kBoldSans, "Quarnsoft", 0.5 * (kMakerBox[0] + kMakerBox[2]),
-                          0.5 * (kMakerBox[1] + kMakerBox[3]), makerWidth, makerHeight, 0.0}, 2.0, scale),
-                scriptMask(scale), {}};
-    for (const PadLayout &pad : kPads) {
+                          0.5 * (kMakerBox[1] + kMakerBox[3]), makerWidth, makerHeight, 0.0},
+                         2.0, scale),
+                scriptMask(scale),
+                {}};
+    for (const PadLayout& pad : kPads) {
         // Letters run across the line from button to lamp, reading upwards on the left pads' diagonal.
         const double angle = pad.outwardX * pad.outwardY > 0 ? -45.0 : 45.0;
-        l.labels.push_back(textMask({kBoldSans, pad.label, pad.centreX, pad.centreY, 0.0, kLabelCapHeight, angle, 0.06},
-                                    2.0, scale));
+        l.labels.push_back(
+            textMask({kBoldSans, pad.label, pad.centreX, pad.centreY, 0.0, kLabelCapHeight, angle, 0.06}, 2.0, scale));
     }
     return l;
 }
@@ -168,7 +170,8 @@ Colour woodAt(double x, double y)
     const auto plankSeed = kWoodSeed + std::uint64_t(std::int64_t(plank) + 100) * 13u;
     const double warp = 14.0 * fractalNoise(x / 90.0, y / 40.0, plankSeed, 4);
     const double growth = (y + warp + 0.06 * x) / 7.5;
-    const double rings = 0.5 + 0.5 * detmath::sin(2.0 * detmath::kPi * (growth + 0.8 * fractalNoise(x / 60.0, y / 12.0, plankSeed + 1, 3)));
+    const double rings = 0.5 + 0.5 * detmath::sin(2.0 * detmath::kPi *
+                                                  (growth + 0.8 * fractalNoise(x / 60.0, y / 12.0, plankSeed + 1, 3)));
     const double fibres = fractalNoise(x / 70.0, y / 1.6, plankSeed + 2, 4);
     const double pores = fractalNoise(x / 6.0, y / 0.8, plankSeed + 3, 2);
     double dark = 0.55 * rings * rings * rings + 0.6 * (fibres - 0.5) + 0.25 * (pores - 0.5);
@@ -190,8 +193,8 @@ Colour plasticAt(double x, double y)
     Colour c = shade({kPlastic, 0.58, 0.22, 24}, n);
     // A soft fall-off of the light across the case, and the plastic's fine texture.
     const double across = (x / kBoardWidth - y / kBoardHeight);
-    c = c * (0.97 + 0.05 * across + 0.02 * (fractalNoise(x / 3.0, y / 3.0, kPlasticSeed, 2) - 0.5)
-             + 0.015 * (fractalNoise(x / 80.0, y / 80.0, kPlasticSeed + 1, 3) - 0.5));
+    c = c * (0.97 + 0.05 * across + 0.02 * (fractalNoise(x / 3.0, y / 3.0, kPlasticSeed, 2) - 0.5) +
+             0.015 * (fractalNoise(x / 80.0, y / 80.0, kPlasticSeed + 1, 3) - 0.5));
     // Light bounced off the wooden table warms the lower edge of the case.
     const double nearBottom = smoothstep(kCaseBottom - 45.0, kCaseBottom, y);
     c = c * Colour{1.0, 1.0 - 0.03 * nearBottom, 1.0 - 0.08 * nearBottom};
@@ -212,8 +215,8 @@ Colour plateAt(double x, double y)
     Colour c = kPlate;
     // The gloss mirrors the room: a faint broad brightening towards the top and
     // the soft image of a window over the upper right.
-    double sheen = smoothstep(260.0, 40.0, y + 0.35 * (kBoardWidth - x)) * 0.035
-                   + 0.012 * fractalNoise(x / 50.0, y / 50.0, kPlateSeed, 3);
+    double sheen = smoothstep(260.0, 40.0, y + 0.35 * (kBoardWidth - x)) * 0.035 +
+                   0.012 * fractalNoise(x / 50.0, y / 50.0, kPlateSeed, 3);
     const double window = softCoverage(roundedBoxDistance(x, y, 250.0, 66.0, 448.0, 250.0, 30.0), 40.0);
     sheen += 0.05 * window * (0.8 + 0.4 * fractalNoise(x / 30.0, y / 30.0, kPlateSeed + 1, 2));
     c = c + Colour{sheen, sheen * 1.05, sheen * 1.12};
@@ -223,7 +226,7 @@ Colour plateAt(double x, double y)
     return c;
 }
 
-Vec3 addTilts(const Vec3 &a, const Vec3 &b)
+Vec3 addTilts(const Vec3& a, const Vec3& b)
 {
     const double x = a.x / a.z + b.x / b.z;
     const double y = a.y / a.z + b.y / b.z;
@@ -231,9 +234,11 @@ Vec3 addTilts(const Vec3 &a, const Vec3 &b)
     return {x / len, y / len, 1.0 / len};
 }
 
-Colour padAt(const PadLayout &pad, double x, double y, double pixel, const PlacedMask &label)
+Colour padAt(const PadLayout& pad, double x, double y, double pixel, const PlacedMask& label)
 {
-    const auto distance = [&](double px, double py) { return circleDistance(px, py, pad.centreX, pad.centreY, kPadRadius); };
+    const auto distance = [&](double px, double py) {
+        return circleDistance(px, py, pad.centreX, pad.centreY, kPadRadius);
+    };
     const Vec3 n = addTilts(bevelNormal(distance, x, y, kPadBevel),
                             domeNormal(x, y, pad.centreX, pad.centreY, kPadRadius, kPadDomeHeight));
     Colour c = shade({pad.colour * 1.04, 0.62, 0.30, 60}, n);
@@ -256,14 +261,15 @@ Colour padAt(const PadLayout &pad, double x, double y, double pixel, const Place
     const double ringD = circleDistance(x, y, bx, by, kButtonRingRadius);
     const double ringCover = edgeCoverage(ringD, pixel);
     if (ringCover > 0.0) {
-        const auto ringDistance = [&](double px, double py) { return circleDistance(px, py, bx, by, kButtonRingRadius); };
+        const auto ringDistance = [&](double px, double py) {
+            return circleDistance(px, py, bx, by, kButtonRingRadius);
+        };
         Colour ring = shade({kButtonRing, 0.7, 0.5, 30}, bevelNormal(ringDistance, x, y, 3.0));
         const double domeShadow = softCoverage(circleDistance(x, y, bx - 1.2, by + 1.5, kButtonDomeRadius), 1.5);
         ring = ring * (1.0 - 0.5 * domeShadow);
         const double domeCover = edgeCoverage(circleDistance(x, y, bx, by, kButtonDomeRadius), pixel);
         if (domeCover > 0.0) {
-            const Colour dome = shade({kButtonDome, 0.5, 0.55, 40},
-                                      domeNormal(x, y, bx, by, kButtonDomeRadius, 5.5));
+            const Colour dome = shade({kButtonDome, 0.5, 0.55, 40}, domeNormal(x, y, bx, by, kButtonDomeRadius, 5.5));
             ring = mixColour(ring, dome, domeCover);
         }
         c = mixColour(c, ring, ringCover);
@@ -274,7 +280,7 @@ Colour padAt(const PadLayout &pad, double x, double y, double pixel, const Place
     return c;
 }
 
-Colour sceneAt(double x, double y, double pixel, const Lettering &lettering)
+Colour sceneAt(double x, double y, double pixel, const Lettering& lettering)
 {
     Colour c = woodAt(x, y);
     const double caseD = caseDistance(x, y);
@@ -291,12 +297,13 @@ Colour sceneAt(double x, double y, double pixel, const Lettering &lettering)
     if (plateCover > 0.0) {
         Colour plate = plateAt(x, y);
         for (std::size_t i = 0; i < 4; ++i) {
-            const PadLayout &pad = kPads[i];
+            const PadLayout& pad = kPads[i];
             const double padD = circleDistance(x, y, pad.centreX, pad.centreY, kPadRadius);
             if (padD > kPadShadowBlur + kPadShadowOffset * 2)
                 continue;
-            const double shadow = softCoverage(circleDistance(x, y, pad.centreX - kPadShadowOffset,
-                                                              pad.centreY + kPadShadowOffset, kPadRadius), kPadShadowBlur);
+            const double shadow = softCoverage(
+                circleDistance(x, y, pad.centreX - kPadShadowOffset, pad.centreY + kPadShadowOffset, kPadRadius),
+                kPadShadowBlur);
             plate = plate * (1.0 - 0.8 * shadow);
             const double padCover = edgeCoverage(padD, pixel);
             if (padCover > 0.0)
@@ -309,7 +316,7 @@ Colour sceneAt(double x, double y, double pixel, const Lettering &lettering)
     return mixColour(c, surface, caseCover);
 }
 
-} // namespace
+}  // namespace
 
 FloatImage paintBoard(int supersample)
 {
@@ -328,7 +335,7 @@ FloatImage paintBoard(int supersample)
             const double dy = (y - kBoardHeight / 2.0) / kBoardHeight;
             const double vignette = 1.0 - kVignette * (dx * dx + dy * dy) * 2.0;
             const double grain = (random.uniform() + random.uniform() - 1.0) * kGrain;
-            Colour &c = board.at(x, y);
+            Colour& c = board.at(x, y);
             c = c * vignette + Colour{grain, grain, grain};
         }
     }

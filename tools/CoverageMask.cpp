@@ -10,15 +10,14 @@ constexpr int kSubRows = 4;
 struct Crossing {
     double x;
     int direction;
-    bool operator<(const Crossing &o) const { return x < o.x || (x == o.x && direction < o.direction); }
+    bool operator<(const Crossing& o) const { return x < o.x || (x == o.x && direction < o.direction); }
 };
 
-} // namespace
+}  // namespace
 
 CoverageMask::CoverageMask(int width, int height)
     : width_(width), height_(height), coverage_(std::size_t(width) * std::size_t(height), 0.0)
-{
-}
+{}
 
 double CoverageMask::at(int x, int y) const
 {
@@ -27,17 +26,17 @@ double CoverageMask::at(int x, int y) const
     return coverage_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
 }
 
-void CoverageMask::fillPolygons(const std::vector<std::vector<Point2>> &polygons)
+void CoverageMask::fillPolygons(const std::vector<std::vector<Point2>>& polygons)
 {
     std::vector<Crossing> crossings;
     for (int row = 0; row < height_; ++row) {
         for (int sub = 0; sub < kSubRows; ++sub) {
             const double y = row + (sub + 0.5) / kSubRows;
             crossings.clear();
-            for (const auto &poly : polygons) {
+            for (const auto& poly : polygons) {
                 for (std::size_t i = 0; i < poly.size(); ++i) {
-                    const Point2 &a = poly[i];
-                    const Point2 &b = poly[(i + 1) % poly.size()];
+                    const Point2& a = poly[i];
+                    const Point2& b = poly[(i + 1) % poly.size()];
                     if ((a.y <= y) == (b.y <= y))
                         continue;
                     const double t = (y - a.y) / (b.y - a.y);
@@ -60,6 +59,6 @@ void CoverageMask::fillPolygons(const std::vector<std::vector<Point2>> &polygons
             }
         }
     }
-    for (double &c : coverage_)
+    for (double& c : coverage_)
         c = std::min(c, 1.0);
 }

@@ -14,7 +14,7 @@ public:
     CoverageMask(int width, int height);
 
     // Outlines in pixel coordinates of this mask; each is a closed polygon.
-    void fillPolygons(const std::vector<std::vector<Point2>> &polygons);
+    void fillPolygons(const std::vector<std::vector<Point2>>& polygons);
 
     double at(int x, int y) const;
     int width() const { return width_; }

@@ -50,7 +50,7 @@ double atanUnit(double x)
     return 4.0 * sum;
 }
 
-} // namespace
+}  // namespace
 
 double floorOf(double x)
 {
@@ -155,4 +155,4 @@ double mix(double a, double b, double t)
     return a + (b - a) * t;
 }
 
-} // namespace detmath
+}  // namespace detmath

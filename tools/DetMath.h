@@ -11,11 +11,11 @@ double sin(double x);
 double cos(double x);
 double exp(double x);
 double atan2(double y, double x);
-double log(double x);   // x > 0
+double log(double x);            // x > 0
 double pow(double x, double y);  // x > 0
 double cbrt(double x);
 double clamp(double x, double lo, double hi);
 double smoothstep(double edge0, double edge1, double x);
 double mix(double a, double b, double t);
 
-} // namespace detmath
+}  // namespace detmath

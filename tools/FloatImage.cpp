@@ -20,7 +20,7 @@ double filterWeight(double t)
 
 constexpr double kFilterSharpness = 1.5;  // narrower than the plain B-spline
 
-std::vector<double> kernelFor(int factor, int &radius)
+std::vector<double> kernelFor(int factor, int& radius)
 {
     radius = int(std::ceil(2.0 * factor / kFilterSharpness));
     std::vector<double> kernel;
@@ -31,12 +31,12 @@ std::vector<double> kernelFor(int factor, int &radius)
         kernel.push_back(w);
         sum += w;
     }
-    for (double &w : kernel)
+    for (double& w : kernel)
         w /= sum;
     return kernel;
 }
 
-} // namespace
+}  // namespace
 
 FloatImage FloatImage::downsampled(int factor) const
 {

@@ -13,9 +13,9 @@ constexpr std::uint32_t kIconInfoHeaderSize = 40;
 constexpr int kBitsPerPixel = 8;
 constexpr std::size_t kTableEntries = 256;
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent)
+std::vector<std::uint8_t> encodeIcon(const IndexedImage& image, const std::vector<bool>& transparent)
 {
     if (image.palette.size() != kTableEntries || image.width > 255 || image.height > 255)
         throw std::invalid_argument("icon must be at most 255 pixels square with 256 colours");

@@ -6,4 +6,4 @@
 #include <vector>
 
 // Icon file with one 8-bit image and its 1-bit AND mask (true = transparent).
-std::vector<std::uint8_t> encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent);
+std::vector<std::uint8_t> encodeIcon(const IndexedImage& image, const std::vector<bool>& transparent);

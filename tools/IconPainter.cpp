@@ -29,9 +29,9 @@ const Colour kFace = rgb255(14, 15, 17);
 constexpr double kFaceInset = 3.6;
 constexpr double kFaceRadius = 6.0;
 constexpr double kDiscRadius = 4.9;
-constexpr double kDiscOffset = 5.3;   // from the icon's centre, along both axes
+constexpr double kDiscOffset = 5.3;  // from the icon's centre, along both axes
 constexpr double kIconDotRadius = 1.35;
-constexpr double kDotOffset = 2.1;    // from the disc's centre towards the corner
+constexpr double kDotOffset = 2.1;  // from the disc's centre towards the corner
 const Colour kIconDot = rgb255(250, 252, 252);
 
 struct Disc {
@@ -70,12 +70,13 @@ double iconCaseDistance(double x, double y)
 Colour iconAt(double x, double y, double pixel)
 {
     Colour c = shade({kCase, 0.6, 0.25, 20}, bevelNormal(iconCaseDistance, x, y, 3.5));
-    const double faceD = roundedBoxDistance(x, y, kFaceInset, kFaceInset, kUnits - kFaceInset, kUnits - kFaceInset, kFaceRadius);
+    const double faceD =
+        roundedBoxDistance(x, y, kFaceInset, kFaceInset, kUnits - kFaceInset, kUnits - kFaceInset, kFaceRadius);
     const double faceCover = edgeCoverage(faceD, pixel);
     if (faceCover <= 0.0)
         return c;
     Colour face = kFace;
-    for (const Disc &disc : kDiscs) {
+    for (const Disc& disc : kDiscs) {
         const double cx = kUnits / 2 + disc.sx * kDiscOffset;
         const double cy = kUnits / 2 + disc.sy * kDiscOffset;
         const double d = circleDistance(x, y, cx, cy, kDiscRadius);
@@ -92,7 +93,7 @@ Colour iconAt(double x, double y, double pixel)
     return mixColour(c, face, faceCover);
 }
 
-} // namespace
+}  // namespace
 
 bool iconPixelTransparent(int x, int y)
 {

@@ -7,7 +7,7 @@ struct Rgb8 {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
-    friend bool operator==(const Rgb8 &, const Rgb8 &) = default;
+    friend bool operator==(const Rgb8&, const Rgb8&) = default;
 };
 
 // A palette picture, top row first.

@@ -18,8 +18,8 @@ const Colour kLitBody = rgb255(250, 0, 6);
 const Colour kLitRim = rgb255(118, 0, 8);
 const Colour kLitHighlight = rgb255(255, 155, 166);
 const Colour kLitHotSpot = rgb255(255, 196, 202);
-constexpr double kLitRadius = 11.2;          // a little beyond the disc, so its edge is all bulb
-constexpr double kHighlightOffset = 3.6;     // towards the upper right
+constexpr double kLitRadius = 11.2;       // a little beyond the disc, so its edge is all bulb
+constexpr double kHighlightOffset = 3.6;  // towards the upper right
 constexpr double kHighlightRadius = 3.4;
 constexpr double kHotSpotRadius = 1.3;
 
@@ -29,7 +29,7 @@ const Colour kUnlitRim = rgb255(38, 6, 5);
 const Colour kUnlitReflection = rgb255(214, 208, 206);
 constexpr double kRimWidth = 1.7;
 constexpr double kReflectionRadius = 2.0;
-constexpr double kShadowOffset = 0.9;   // the bulb stands a little above the pad
+constexpr double kShadowOffset = 0.9;  // the bulb stands a little above the pad
 constexpr double kShadowBlur = 1.0;
 constexpr double kShadowDepth = 0.45;
 
@@ -58,7 +58,7 @@ Colour litBulbAt(double x, double y)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 FloatImage paintLitBulb()
 {
@@ -69,11 +69,11 @@ FloatImage paintLitBulb()
     return hiRes.downsampled(kSupersample);
 }
 
-Colour unlitBulbOver(const Colour &under, double x, double y, double pixel)
+Colour unlitBulbOver(const Colour& under, double x, double y, double pixel)
 {
     const double d = circleDistance(x, y, kBulbCentreX, kBulbCentreY, kBulbRadius);
-    const double shadow = softCoverage(circleDistance(x, y, kBulbCentreX - kShadowOffset,
-                                                      kBulbCentreY + kShadowOffset, kBulbRadius), kShadowBlur);
+    const double shadow = softCoverage(
+        circleDistance(x, y, kBulbCentreX - kShadowOffset, kBulbCentreY + kShadowOffset, kBulbRadius), kShadowBlur);
     Colour c = under * (1.0 - kShadowDepth * shadow);
     const double cover = edgeCoverage(d, pixel);
     if (cover <= 0.0)
@@ -85,7 +85,9 @@ Colour unlitBulbOver(const Colour &under, double x, double y, double pixel)
     glass = mixColour(glass, kUnlitRim, rim);
     // A deeper red glows inside the glass opposite the light.
     glass = mixColour(glass, kUnlitBody * 0.75, 0.4 * lowerLeftness(x, y, kBulbRadius) * (1.0 - rim));
-    const double reflection = circleDistance(x, y, kBulbCentreX + kHighlightOffset, kBulbCentreY - kHighlightOffset, 0.0);
-    glass = mixColour(glass, kUnlitReflection, 0.85 * softCoverage(reflection - kReflectionRadius * 0.45, kReflectionRadius * 0.6));
+    const double reflection =
+        circleDistance(x, y, kBulbCentreX + kHighlightOffset, kBulbCentreY - kHighlightOffset, 0.0);
+    glass = mixColour(glass, kUnlitReflection,
+                      0.85 * softCoverage(reflection - kReflectionRadius * 0.45, kReflectionRadius * 0.6));
     return mixColour(c, glass, cover);
 }

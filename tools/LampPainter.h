@@ -8,4 +8,4 @@ FloatImage paintLitBulb();
 
 // The dark bulb as the board shows it: `under` is the pad beneath, (x, y) a
 // position in lamp-square coordinates, `pixel` the sample spacing.
-Colour unlitBulbOver(const Colour &under, double x, double y, double pixel);
+Colour unlitBulbOver(const Colour& under, double x, double y, double pixel);

@@ -11,7 +11,7 @@ double fade(double t)
     return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
 }
 
-} // namespace
+}  // namespace
 
 double valueNoise(double x, double y, std::uint64_t seed)
 {

@@ -20,7 +20,7 @@ struct Lab {
     double b = 0.0;
 };
 
-double distance2(const Lab &p, const Lab &q)
+double distance2(const Lab& p, const Lab& q)
 {
     const double dl = p.l - q.l;
     const double da = p.a - q.a;
@@ -28,7 +28,7 @@ double distance2(const Lab &p, const Lab &q)
     return dl * dl + da * da + db * db;
 }
 
-const std::array<double, 256> &linearTable()
+const std::array<double, 256>& linearTable()
 {
     static const std::array<double, 256> table = [] {
         std::array<double, 256> t{};
@@ -41,9 +41,9 @@ const std::array<double, 256> &linearTable()
     return table;
 }
 
-Lab toLab(const Rgb8 &c)
+Lab toLab(const Rgb8& c)
 {
-    const auto &lin = linearTable();
+    const auto& lin = linearTable();
     const double r = lin[c.r];
     const double g = lin[c.g];
     const double b = lin[c.b];
@@ -55,7 +55,7 @@ Lab toLab(const Rgb8 &c)
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-std::uint32_t pack(const Rgb8 &c)
+std::uint32_t pack(const Rgb8& c)
 {
     return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
 }
@@ -66,21 +66,21 @@ struct HistogramEntry {
     double count;
 };
 
-std::vector<HistogramEntry> histogramOf(const std::vector<Rgb8> &pixels)
+std::vector<HistogramEntry> histogramOf(const std::vector<Rgb8>& pixels)
 {
     std::map<std::uint32_t, double> counts;  // ordered, so the result is deterministic
-    for (const Rgb8 &p : pixels)
+    for (const Rgb8& p : pixels)
         counts[pack(p)] += 1.0;
     std::vector<HistogramEntry> entries;
     entries.reserve(counts.size());
-    for (const auto &[key, count] : counts) {
+    for (const auto& [key, count] : counts) {
         const Rgb8 c{std::uint8_t(key >> 16), std::uint8_t(key >> 8), std::uint8_t(key)};
         entries.push_back({c, toLab(c), count});
     }
     return entries;
 }
 
-double component(const Lab &p, int axis)
+double component(const Lab& p, int axis)
 {
     return axis == 0 ? p.l : (axis == 1 ? p.a : p.b);
 }
@@ -90,7 +90,7 @@ struct Box {
     double error = 0.0;
 };
 
-Lab meanOf(const std::vector<HistogramEntry> &h, const std::vector<std::size_t> &members)
+Lab meanOf(const std::vector<HistogramEntry>& h, const std::vector<std::size_t>& members)
 {
     Lab sum;
     double weight = 0.0;
@@ -103,7 +103,7 @@ Lab meanOf(const std::vector<HistogramEntry> &h, const std::vector<std::size_t> 
     return {sum.l / weight, sum.a / weight, sum.b / weight};
 }
 
-double errorOf(const std::vector<HistogramEntry> &h, const std::vector<std::size_t> &members)
+double errorOf(const std::vector<HistogramEntry>& h, const std::vector<std::size_t>& members)
 {
     const Lab mean = meanOf(h, members);
     double e = 0.0;
@@ -113,7 +113,7 @@ double errorOf(const std::vector<HistogramEntry> &h, const std::vector<std::size
 }
 
 // Splits the box of largest squared error at the weighted median of its widest axis.
-std::vector<Lab> medianCut(const std::vector<HistogramEntry> &h, int boxCount)
+std::vector<Lab> medianCut(const std::vector<HistogramEntry>& h, int boxCount)
 {
     std::vector<Box> boxes(1);
     for (std::size_t i = 0; i < h.size(); ++i)
@@ -125,7 +125,7 @@ std::vector<Lab> medianCut(const std::vector<HistogramEntry> &h, int boxCount)
         for (std::size_t i = 1; i < boxes.size(); ++i)
             if (boxes[i].error > boxes[worst].error)
                 worst = i;
-        Box &box = boxes[worst];
+        Box& box = boxes[worst];
         if (box.members.size() < 2)
             break;
         int axis = 0;
@@ -163,12 +163,12 @@ std::vector<Lab> medianCut(const std::vector<HistogramEntry> &h, int boxCount)
         boxes.push_back(std::move(upper));
     }
     std::vector<Lab> centres;
-    for (const Box &box : boxes)
+    for (const Box& box : boxes)
         centres.push_back(meanOf(h, box.members));
     return centres;
 }
 
-std::size_t nearest(const std::vector<Lab> &centres, const Lab &p)
+std::size_t nearest(const std::vector<Lab>& centres, const Lab& p)
 {
     std::size_t best = 0;
     double bestDistance = std::numeric_limits<double>::max();
@@ -182,7 +182,7 @@ std::size_t nearest(const std::vector<Lab> &centres, const Lab &p)
     return best;
 }
 
-std::vector<Rgb8> kMeansPalette(const std::vector<HistogramEntry> &h, std::vector<Lab> centres)
+std::vector<Rgb8> kMeansPalette(const std::vector<HistogramEntry>& h, std::vector<Lab> centres)
 {
     std::vector<std::size_t> assignment(h.size(), 0);
     for (int round = 0; round < kKMeansRounds; ++round) {
@@ -190,7 +190,7 @@ std::vector<Rgb8> kMeansPalette(const std::vector<HistogramEntry> &h, std::vecto
         std::vector<double> weights(centres.size(), 0.0);
         for (std::size_t i = 0; i < h.size(); ++i) {
             assignment[i] = nearest(centres, h[i].lab);
-            Lab &s = sums[assignment[i]];
+            Lab& s = sums[assignment[i]];
             s.l += h[i].lab.l * h[i].count;
             s.a += h[i].lab.a * h[i].count;
             s.b += h[i].lab.b * h[i].count;
@@ -203,37 +203,37 @@ std::vector<Rgb8> kMeansPalette(const std::vector<HistogramEntry> &h, std::vecto
     // Each entry becomes the mean of its members' colours; the fit was done in OKLab.
     std::vector<std::array<double, 4>> sums(centres.size(), {0.0, 0.0, 0.0, 0.0});
     for (std::size_t i = 0; i < h.size(); ++i) {
-        auto &s = sums[nearest(centres, h[i].lab)];
+        auto& s = sums[nearest(centres, h[i].lab)];
         s[0] += h[i].colour.r * h[i].count;
         s[1] += h[i].colour.g * h[i].count;
         s[2] += h[i].colour.b * h[i].count;
         s[3] += h[i].count;
     }
     std::vector<Rgb8> palette;
-    for (const auto &s : sums) {
+    for (const auto& s : sums) {
         if (s[3] <= 0.0)
             continue;
-        palette.push_back({std::uint8_t(s[0] / s[3] + 0.5), std::uint8_t(s[1] / s[3] + 0.5),
-                           std::uint8_t(s[2] / s[3] + 0.5)});
+        palette.push_back(
+            {std::uint8_t(s[0] / s[3] + 0.5), std::uint8_t(s[1] / s[3] + 0.5), std::uint8_t(s[2] / s[3] + 0.5)});
     }
     return palette;
 }
 
 // Replaces duplicate entries by the histogram colours worst served so far.
-void makeDistinct(std::vector<Rgb8> &palette, const std::vector<HistogramEntry> &h)
+void makeDistinct(std::vector<Rgb8>& palette, const std::vector<HistogramEntry>& h)
 {
     std::map<std::uint32_t, bool> seen;
-    for (Rgb8 &entry : palette) {
+    for (Rgb8& entry : palette) {
         if (!seen.count(pack(entry))) {
             seen[pack(entry)] = true;
             continue;
         }
         std::vector<Lab> labs;
-        for (const Rgb8 &c : palette)
+        for (const Rgb8& c : palette)
             labs.push_back(toLab(c));
         double worstError = -1.0;
         Rgb8 replacement = entry;
-        for (const HistogramEntry &e : h) {
+        for (const HistogramEntry& e : h) {
             if (seen.count(pack(e.colour)))
                 continue;
             const double err = distance2(labs[nearest(labs, e.lab)], e.lab) * e.count;
@@ -247,9 +247,9 @@ void makeDistinct(std::vector<Rgb8> &palette, const std::vector<HistogramEntry> 
     }
 }
 
-} // namespace
+}  // namespace
 
-IndexedImage quantise(const std::vector<Rgb8> &pixels, int width, int height, int paletteSize, PaletteUse use)
+IndexedImage quantise(const std::vector<Rgb8>& pixels, int width, int height, int paletteSize, PaletteUse use)
 {
     const std::vector<HistogramEntry> h = histogramOf(pixels);
     if (use == PaletteUse::EveryEntryUsed && int(h.size()) < paletteSize)
@@ -257,7 +257,7 @@ IndexedImage quantise(const std::vector<Rgb8> &pixels, int width, int height, in
 
     std::vector<Rgb8> palette;
     if (int(h.size()) <= paletteSize) {
-        for (const HistogramEntry &e : h)
+        for (const HistogramEntry& e : h)
             palette.push_back(e.colour);
     } else {
         palette = kMeansPalette(h, medianCut(h, paletteSize));
@@ -273,7 +273,7 @@ IndexedImage quantise(const std::vector<Rgb8> &pixels, int width, int height, in
     image.height = height;
     for (int round = 0; round < kUsageRepairRounds; ++round) {
         std::vector<Lab> labs;
-        for (const Rgb8 &c : palette)
+        for (const Rgb8& c : palette)
             labs.push_back(toLab(c));
         std::map<std::uint32_t, std::uint8_t> indexOf;
         std::vector<double> usage(palette.size(), 0.0);

@@ -25,8 +25,7 @@ private:
 // Stateless hash of a lattice point to [0, 1), for procedural textures.
 inline double latticeHash(std::int64_t x, std::int64_t y, std::uint64_t seed)
 {
-    std::uint64_t h = seed ^ (std::uint64_t(x) * 0x9E3779B97F4A7C15ull)
-                    ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full);
+    std::uint64_t h = seed ^ (std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full);
     h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 29)) * 0x94D049BB133111EBull;
     h ^= h >> 32;

@@ -15,7 +15,7 @@ Vec3 normalised(Vec3 v)
     return {v.x / len, v.y / len, v.z / len};
 }
 
-double dot(const Vec3 &a, const Vec3 &b)
+double dot(const Vec3& a, const Vec3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -37,7 +37,7 @@ double powInt(double x, int n)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 double roundedBoxDistance(double x, double y, double left, double top, double right, double bottom, double radius)
 {
@@ -67,7 +67,7 @@ double softCoverage(double distance, double blur)
     return detmath::smoothstep(blur, -blur, distance);
 }
 
-Vec3 bevelNormal(const std::function<double(double, double)> &distance, double x, double y, double bevel)
+Vec3 bevelNormal(const std::function<double(double, double)>& distance, double x, double y, double bevel)
 {
     const double d = distance(x, y);
     if (d <= -bevel)
@@ -91,7 +91,7 @@ Vec3 domeNormal(double x, double y, double cx, double cy, double radius, double 
     return normalised({dx, dy, dz});
 }
 
-Colour shade(const Material &m, const Vec3 &normal)
+Colour shade(const Material& m, const Vec3& normal)
 {
     const double lambert = std::max(0.0, dot(normal, kLight)) / kLight.z;
     const double light = m.ambient + (1.0 - m.ambient) * lambert;
@@ -99,4 +99,4 @@ Colour shade(const Material &m, const Vec3 &normal)
     return m.base * light + Colour{highlight, highlight, highlight};
 }
 
-} // namespace shading
+}  // namespace shading

@@ -59,7 +59,7 @@ double logRatio(double a, double b)
     return 0.5 * (lo + hi);
 }
 
-double rmsOf(const std::vector<double> &x)
+double rmsOf(const std::vector<double>& x)
 {
     double sum = 0.0;
     for (double v : x)
@@ -67,7 +67,7 @@ double rmsOf(const std::vector<double> &x)
     return std::sqrt(sum / double(x.size()));
 }
 
-double peakOf(const std::vector<double> &x)
+double peakOf(const std::vector<double>& x)
 {
     double peak = 0.0;
     for (double v : x)
@@ -75,15 +75,14 @@ double peakOf(const std::vector<double> &x)
     return peak;
 }
 
-double crestOf(const std::vector<double> &x)
+double crestOf(const std::vector<double>& x)
 {
     return peakOf(x) / rmsOf(x);
 }
 
 // Finds the parameter in [lo, hi] whose crest factor is closest to the target:
 // a coarse scan on a log scale, then bisection within the bracket that crosses it.
-double fitCrest(double lo, double hi, double targetCrest,
-                const std::function<std::vector<double>(double)> &render)
+double fitCrest(double lo, double hi, double targetCrest, const std::function<std::vector<double>(double)>& render)
 {
     constexpr int kScanSteps = 48;
     constexpr int kBisections = 40;
@@ -119,7 +118,7 @@ double fitCrest(double lo, double hi, double targetCrest,
 }
 
 // Scales to the RMS target and rounds; the rounding barely moves the level.
-std::vector<std::int16_t> toPcm(const std::vector<double> &x, double rmsDbfs)
+std::vector<std::int16_t> toPcm(const std::vector<double>& x, double rmsDbfs)
 {
     const double gain = dbToLinear(rmsDbfs) * kFullScale / rmsOf(x);
     std::vector<std::int16_t> pcm(x.size());
@@ -139,7 +138,7 @@ std::complex<double> resonance(double hz, double quality)
     return band * band;
 }
 
-std::vector<double> renderTone(const ToneSound &tone, double quality)
+std::vector<double> renderTone(const ToneSound& tone, double quality)
 {
     const double fundamentalHz = double(kWaveSampleRate) / tone.periodSamples;
     std::vector<double> cycle(std::size_t(tone.periodSamples), 0.0);
@@ -162,12 +161,12 @@ double burstValue(int t, bool alternate, double decaySamples)
     const double level = alternate ? kAlternateLevel : 1.0;
     const double envelope = level * detmath::exp(-t / decaySamples);
     double v = 0.0;
-    for (const RingingMode &mode : kBurstModes)
+    for (const RingingMode& mode : kBurstModes)
         v += mode.amplitude * detmath::sin(2.0 * kPi * mode.hz * detune * t / kWaveSampleRate + mode.phase);
     return envelope * v;
 }
 
-std::vector<double> renderBuzzer(const BuzzerSound &buzzer, double decayMs)
+std::vector<double> renderBuzzer(const BuzzerSound& buzzer, double decayMs)
 {
     const double decaySamples = decayMs * kWaveSampleRate / 1000.0;
     const int ringSamples = buzzer.burstSpacing;  // each burst has died away before the next
@@ -181,9 +180,9 @@ std::vector<double> renderBuzzer(const BuzzerSound &buzzer, double decayMs)
     return x;
 }
 
-} // namespace
+}  // namespace
 
-const std::vector<ToneSound> &toneSounds()
+const std::vector<ToneSound>& toneSounds()
 {
     static const std::vector<ToneSound> kTones = {
         {"BEEP1", 8812, 120, -20.1, -11.2},
@@ -194,29 +193,29 @@ const std::vector<ToneSound> &toneSounds()
     return kTones;
 }
 
-const BuzzerSound &buzzerSound()
+const BuzzerSound& buzzerSound()
 {
     static const BuzzerSound kBuzzer = {"BZZZ", 105690, 428, 1985, 1455, -35.1, -21.3};
     return kBuzzer;
 }
 
-std::vector<std::int16_t> synthesiseTone(const ToneSound &tone)
+std::vector<std::int16_t> synthesiseTone(const ToneSound& tone)
 {
     const double targetCrest = dbToLinear(tone.peakDbfs - tone.rmsDbfs);
-    const double quality = fitCrest(kQualityLow, kQualityHigh, targetCrest,
-                                    [&](double q) { return renderTone(tone, q); });
+    const double quality =
+        fitCrest(kQualityLow, kQualityHigh, targetCrest, [&](double q) { return renderTone(tone, q); });
     return toPcm(renderTone(tone, quality), tone.rmsDbfs);
 }
 
-std::vector<std::int16_t> synthesiseBuzzer(const BuzzerSound &buzzer)
+std::vector<std::int16_t> synthesiseBuzzer(const BuzzerSound& buzzer)
 {
     const double targetCrest = dbToLinear(buzzer.peakDbfs - buzzer.rmsDbfs);
-    const double decayMs = fitCrest(kDecayLowMs, kDecayHighMs, targetCrest,
-                                    [&](double ms) { return renderBuzzer(buzzer, ms); });
+    const double decayMs =
+        fitCrest(kDecayLowMs, kDecayHighMs, targetCrest, [&](double ms) { return renderBuzzer(buzzer, ms); });
     std::vector<std::int16_t> pcm = toPcm(renderBuzzer(buzzer, decayMs), buzzer.rmsDbfs);
     // A faint hiss, as any recording has, so the quiet ends are near-silent rather than dead.
     SeededRandom random(kBuzzerNoiseSeed);
-    for (std::int16_t &s : pcm) {
+    for (std::int16_t& s : pcm) {
         const double hiss = (random.uniform() + random.uniform() - 1.0) * kBackgroundNoiseLsb;
         s = std::int16_t(detmath::clamp(s + std::nearbyint(hiss), -32768.0, 32767.0));
     }

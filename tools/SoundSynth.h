@@ -24,11 +24,11 @@ struct BuzzerSound {
     double peakDbfs;
 };
 
-const std::vector<ToneSound> &toneSounds();
-const BuzzerSound &buzzerSound();
+const std::vector<ToneSound>& toneSounds();
+const BuzzerSound& buzzerSound();
 
 // A steady buzzer tone: odd harmonics of the period shaped by a resonance near 4 kHz.
-std::vector<std::int16_t> synthesiseTone(const ToneSound &tone);
+std::vector<std::int16_t> synthesiseTone(const ToneSound& tone);
 
 // Bursts of high ringing, alternate bursts slightly different.
-std::vector<std::int16_t> synthesiseBuzzer(const BuzzerSound &buzzer);
+std::vector<std::int16_t> synthesiseBuzzer(const BuzzerSound& buzzer);

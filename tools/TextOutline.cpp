@@ -14,12 +14,11 @@ namespace {
 
 constexpr double kDesignPixelSize = 1000.0;  // large, so flattening is far below a pixel
 
-} // namespace
+}  // namespace
 
-std::vector<std::vector<Point2>> textOutline(const TextPlacement &placement)
+std::vector<std::vector<Point2>> textOutline(const TextPlacement& placement)
 {
-    const QRawFont font(QString::fromStdString(placement.fontFile), kDesignPixelSize,
-                        QFont::PreferNoHinting);
+    const QRawFont font(QString::fromStdString(placement.fontFile), kDesignPixelSize, QFont::PreferNoHinting);
     if (!font.isValid())
         throw std::runtime_error("cannot load font " + placement.fontFile);
 
@@ -32,9 +31,9 @@ std::vector<std::vector<Point2>> textOutline(const TextPlacement &placement)
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         QPainterPath path = font.pathForGlyph(glyphs[i]);
         path.translate(penX, 0.0);
-        for (const QPolygonF &poly : path.toSubpathPolygons()) {
+        for (const QPolygonF& poly : path.toSubpathPolygons()) {
             std::vector<Point2> points;
-            for (const QPointF &p : poly)
+            for (const QPointF& p : poly)
                 points.push_back({p.x(), p.y()});
             polygons.push_back(std::move(points));
         }
@@ -45,8 +44,8 @@ std::vector<std::vector<Point2>> textOutline(const TextPlacement &placement)
     double minY = minX;
     double maxX = -minX;
     double maxY = -minX;
-    for (const auto &poly : polygons) {
-        for (const Point2 &p : poly) {
+    for (const auto& poly : polygons) {
+        for (const Point2& p : poly) {
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y);
@@ -64,8 +63,8 @@ std::vector<std::vector<Point2>> textOutline(const TextPlacement &placement)
     const double s = detmath::sin(angle);
     const double midX = 0.5 * (minX + maxX);
     const double midY = 0.5 * (minY + maxY);
-    for (auto &poly : polygons) {
-        for (Point2 &p : poly) {
+    for (auto& poly : polygons) {
+        for (Point2& p : poly) {
             const double x = (p.x - midX) * scaleX;
             const double y = (p.y - midY) * scaleY;
             p = {placement.centreX + x * c - y * s, placement.centreY + x * s + y * c};

@@ -10,9 +10,9 @@ constexpr std::uint16_t kChannels = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> encodeWave(const std::vector<std::int16_t> &samples)
+std::vector<std::uint8_t> encodeWave(const std::vector<std::int16_t>& samples)
 {
     const std::uint32_t dataBytes = std::uint32_t(samples.size()) * kBlockAlign;
     ByteWriter out;

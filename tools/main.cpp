@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY\n", argv[0]);
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     }
     try {
         generateAssets(directory.toStdString());
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "vindrel-assetgen: %s\n", e.what());
         return 1;
     }

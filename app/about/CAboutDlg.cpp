@@ -3,5 +3,4 @@
 #include "resources/DialogTemplates.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(kAboutTemplate, parent)
-{
-}
+{}

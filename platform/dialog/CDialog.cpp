@@ -36,9 +36,8 @@ bool canCentreOver(const QWidget* owner)
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(nullptr), dialogTemplate_(dialogTemplate), parent_(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
     // Closing a dialog must never end the application.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -129,7 +128,8 @@ void CDialog::layOutControls()
         if (needed == 0)
             continue;
         const int padding = widget.width() - textRoom(widget);
-        fitting.width = std::max(fitting.width, baseWidthToFit(needed, padding, dialogTemplate_.controls[i].rect.width));
+        fitting.width =
+            std::max(fitting.width, baseWidthToFit(needed, padding, dialogTemplate_.controls[i].rect.width));
     }
     if (fitting.width > units_.width) {
         units_ = fitting;
@@ -214,8 +214,7 @@ QWidget* CDialog::controlAt(std::size_t index) const
 }
 
 void CDialog::DoDataExchange(DataExchange&)
-{
-}
+{}
 
 bool CDialog::OnInitDialog()
 {

@@ -7,10 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-DataExchange::DataExchange(CDialog& dialog, Direction direction)
-    : dialog_(dialog), direction_(direction)
-{
-}
+DataExchange::DataExchange(CDialog& dialog, Direction direction) : dialog_(dialog), direction_(direction)
+{}
 
 QLineEdit* DataExchange::field(int controlId) const
 {

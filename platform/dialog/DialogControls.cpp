@@ -19,8 +19,8 @@ Qt::FocusPolicy focusPolicy(const ControlTemplate& control)
 {
     if (control.style.tabStop)
         return Qt::StrongFocus;
-    const bool takesInput = control.kind == ControlKind::EditField
-        || control.kind == ControlKind::DefaultPushButton || control.kind == ControlKind::PushButton;
+    const bool takesInput = control.kind == ControlKind::EditField || control.kind == ControlKind::DefaultPushButton ||
+                            control.kind == ControlKind::PushButton;
     return takesInput ? Qt::ClickFocus : Qt::NoFocus;
 }
 
@@ -106,23 +106,13 @@ QWidget* createControl(const ControlTemplate& control, QWidget* dialog)
 {
     QWidget* widget = nullptr;
     switch (control.kind) {
-    case ControlKind::EditField:
-        widget = createEditField(control, dialog);
-        break;
+    case ControlKind::EditField: widget = createEditField(control, dialog); break;
     case ControlKind::DefaultPushButton:
-    case ControlKind::PushButton:
-        widget = createButton(control, dialog);
-        break;
+    case ControlKind::PushButton: widget = createButton(control, dialog); break;
     case ControlKind::LeftText:
-    case ControlKind::CentredText:
-        widget = createText(control, dialog);
-        break;
-    case ControlKind::Icon:
-        widget = createIcon(control, dialog);
-        break;
-    case ControlKind::GroupBox:
-        widget = createGroupBox(control, dialog);
-        break;
+    case ControlKind::CentredText: widget = createText(control, dialog); break;
+    case ControlKind::Icon: widget = createIcon(control, dialog); break;
+    case ControlKind::GroupBox: widget = createGroupBox(control, dialog); break;
     }
     widget->setFocusPolicy(focusPolicy(control));
     return widget;

@@ -17,8 +17,8 @@ enum class ControlKind {
     PushButton,
     LeftText,
     CentredText,
-    Icon,            // text = resource path of the icon; sized to the icon
-    GroupBox,        // title centred on the top edge
+    Icon,      // text = resource path of the icon; sized to the icon
+    GroupBox,  // title centred on the top edge
 };
 
 // The style bits a control carries. Only some change behaviour here:

@@ -32,16 +32,22 @@ std::filesystem::path writeUniqueFile(const std::string& text)
     return path;
 }
 
-} // namespace
+}  // namespace
 
 AlsoftConfig::AlsoftConfig()
 {
     if (const char* own = std::getenv(kVariable); own && *own)
         return;
     mFile = writeUniqueFile("[general]\n"
-                            "frequency = " + std::to_string(kSampleRate) + "\n"
-                            "period_size = " + std::to_string(kPeriodSamples) + "\n"
-                            "periods = " + std::to_string(kPeriods) + "\n"
+                            "frequency = " +
+                            std::to_string(kSampleRate) +
+                            "\n"
+                            "period_size = " +
+                            std::to_string(kPeriodSamples) +
+                            "\n"
+                            "periods = " +
+                            std::to_string(kPeriods) +
+                            "\n"
                             "resampler = bsinc12\n"
                             "[pulse]\n"
                             "fix-rate = true\n");

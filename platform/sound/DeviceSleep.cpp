@@ -106,9 +106,8 @@ DeviceSleep::Waking DeviceSleep::wake(Restart restart)
     // A call that has hung for a while is not waited for again.
     const Clock::time_point giveUpAt = (s.callingSince ? *s.callingSince : Clock::now()) + kPatience;
     Waking waking;
-    waking.running = s.changed.wait_until(lock, giveUpAt, [&s] {
-        return !s.asleep && !s.callingSince && !s.restartWanted;
-    });
+    waking.running =
+        s.changed.wait_until(lock, giveUpAt, [&s] { return !s.asleep && !s.callingSince && !s.restartWanted; });
     waking.slept = s.pausesBegun != pausesSeen_;
     pausesSeen_ = s.pausesBegun;
     return waking;

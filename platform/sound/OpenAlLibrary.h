@@ -11,29 +11,29 @@
 // Call them as openal::alSourcePlay(...) once load() has succeeded.
 namespace openal {
 
-#define VINDREL_OPENAL_FUNCTIONS(FUNCTION)                     \
-    FUNCTION(alcOpenDevice, LPALCOPENDEVICE)                   \
-    FUNCTION(alcCloseDevice, LPALCCLOSEDEVICE)                 \
-    FUNCTION(alcCreateContext, LPALCCREATECONTEXT)             \
-    FUNCTION(alcDestroyContext, LPALCDESTROYCONTEXT)           \
-    FUNCTION(alcMakeContextCurrent, LPALCMAKECONTEXTCURRENT)   \
-    FUNCTION(alcIsExtensionPresent, LPALCISEXTENSIONPRESENT)   \
-    FUNCTION(alcGetProcAddress, LPALCGETPROCADDRESS)           \
-    FUNCTION(alcGetString, LPALCGETSTRING)                     \
-    FUNCTION(alcGetIntegerv, LPALCGETINTEGERV)                 \
-    FUNCTION(alGetError, LPALGETERROR)                         \
-    FUNCTION(alIsExtensionPresent, LPALISEXTENSIONPRESENT)     \
-    FUNCTION(alGetProcAddress, LPALGETPROCADDRESS)             \
-    FUNCTION(alGenSources, LPALGENSOURCES)                     \
-    FUNCTION(alDeleteSources, LPALDELETESOURCES)               \
-    FUNCTION(alSourcei, LPALSOURCEI)                           \
-    FUNCTION(alGetSourcei, LPALGETSOURCEI)                     \
-    FUNCTION(alSourcePlay, LPALSOURCEPLAY)                     \
-    FUNCTION(alSourceStop, LPALSOURCESTOP)                     \
-    FUNCTION(alSourceQueueBuffers, LPALSOURCEQUEUEBUFFERS)     \
-    FUNCTION(alSourceUnqueueBuffers, LPALSOURCEUNQUEUEBUFFERS) \
-    FUNCTION(alGenBuffers, LPALGENBUFFERS)                     \
-    FUNCTION(alDeleteBuffers, LPALDELETEBUFFERS)               \
+#define VINDREL_OPENAL_FUNCTIONS(FUNCTION)                                                                             \
+    FUNCTION(alcOpenDevice, LPALCOPENDEVICE)                                                                           \
+    FUNCTION(alcCloseDevice, LPALCCLOSEDEVICE)                                                                         \
+    FUNCTION(alcCreateContext, LPALCCREATECONTEXT)                                                                     \
+    FUNCTION(alcDestroyContext, LPALCDESTROYCONTEXT)                                                                   \
+    FUNCTION(alcMakeContextCurrent, LPALCMAKECONTEXTCURRENT)                                                           \
+    FUNCTION(alcIsExtensionPresent, LPALCISEXTENSIONPRESENT)                                                           \
+    FUNCTION(alcGetProcAddress, LPALCGETPROCADDRESS)                                                                   \
+    FUNCTION(alcGetString, LPALCGETSTRING)                                                                             \
+    FUNCTION(alcGetIntegerv, LPALCGETINTEGERV)                                                                         \
+    FUNCTION(alGetError, LPALGETERROR)                                                                                 \
+    FUNCTION(alIsExtensionPresent, LPALISEXTENSIONPRESENT)                                                             \
+    FUNCTION(alGetProcAddress, LPALGETPROCADDRESS)                                                                     \
+    FUNCTION(alGenSources, LPALGENSOURCES)                                                                             \
+    FUNCTION(alDeleteSources, LPALDELETESOURCES)                                                                       \
+    FUNCTION(alSourcei, LPALSOURCEI)                                                                                   \
+    FUNCTION(alGetSourcei, LPALGETSOURCEI)                                                                             \
+    FUNCTION(alSourcePlay, LPALSOURCEPLAY)                                                                             \
+    FUNCTION(alSourceStop, LPALSOURCESTOP)                                                                             \
+    FUNCTION(alSourceQueueBuffers, LPALSOURCEQUEUEBUFFERS)                                                             \
+    FUNCTION(alSourceUnqueueBuffers, LPALSOURCEUNQUEUEBUFFERS)                                                         \
+    FUNCTION(alGenBuffers, LPALGENBUFFERS)                                                                             \
+    FUNCTION(alDeleteBuffers, LPALDELETEBUFFERS)                                                                       \
     FUNCTION(alBufferData, LPALBUFFERDATA)
 
 #define VINDREL_DECLARE_OPENAL_FUNCTION(name, type) extern type name;

@@ -38,14 +38,15 @@ constexpr const char* kDevicesNeverPaused[] = {"Wave File Writer"};
 // (AL_SOFTX_events); later versions number them differently, so they are used only under that name.
 constexpr const char* kEventsExtension = "AL_SOFTX_events";
 constexpr ALenum kEventDisconnected = 0x1227;
-using EventProc = void(AL_APIENTRY*)(ALenum type, ALuint object, ALuint param, ALsizei length,
-                                     const ALchar* message, void* user);
+using EventProc = void(AL_APIENTRY*)(ALenum type, ALuint object, ALuint param, ALsizei length, const ALchar* message,
+                                     void* user);
 using EventCallbackProc = void(AL_APIENTRY*)(EventProc callback, void* user);
 using EventControlProc = void(AL_APIENTRY*)(ALsizei count, const ALenum* types, ALboolean enable);
 
 // The ALSA library, which OpenAL Soft tries when no sound server answers, prints a line of its own for
 // every step that fails; the game says in one line that there is no sound instead.
-extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...)
+{}
 
 void quietAlsa()
 {
@@ -83,7 +84,7 @@ bool mayPause(ALCdevice* device)
                         [name](const char* never) { return std::strcmp(name, never) == 0; });
 }
 
-} // namespace
+}  // namespace
 
 // Makes the voice's context current on the calling thread for one call, so that plays may come
 // from any thread and voices of several players do not get in each other's way.
@@ -175,14 +176,15 @@ bool OpenAlVoice::lost() const
 OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : device_(device), context_(context)
 {
     if (openal::alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
-        setThreadContext_ = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
-            openal::alcGetProcAddress(device, "alcSetThreadContext"));
+        setThreadContext_ =
+            reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(openal::alcGetProcAddress(device, "alcSetThreadContext"));
     }
     if (!setThreadContext_)
         openal::alcMakeContextCurrent(context);
     if (openal::alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
         pauseDevice_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(openal::alcGetProcAddress(device, "alcDevicePauseSOFT"));
-        resumeDevice_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(openal::alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        resumeDevice_ =
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(openal::alcGetProcAddress(device, "alcDeviceResumeSOFT"));
     }
 }
 
@@ -195,7 +197,7 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
         openal::alGenBuffers(1, &gapBuffer_);
         const std::vector<int16_t> silence(kGapSamples, 0);
         openal::alBufferData(gapBuffer_, AL_FORMAT_MONO16, silence.data(), ALsizei(silence.size() * sizeof(int16_t)),
-                     kSampleRate);
+                             kSampleRate);
         if (openal::alGetError() != AL_NO_ERROR)
             return false;
     }

@@ -21,7 +21,7 @@ bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_
     return !stop.stop_requested();
 }
 
-} // namespace
+}  // namespace
 
 SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : output_(output)
 {
@@ -103,8 +103,7 @@ bool SoundPlayer::hasDevice()
     return voice(Waiting::UntilSettled).hasDevice();
 }
 
-void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> onStart,
-                       std::function<void()> onEnd)
+void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> onStart, std::function<void()> onEnd)
 {
     std::lock_guard lock(mutex_);
     if (!samples_.contains(id) || stop.stop_requested())

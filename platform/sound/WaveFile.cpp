@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr size_t kRiffHeaderSize = 12;     // "RIFF", size, "WAVE"
-constexpr size_t kChunkHeaderSize = 8;     // id, size
-constexpr size_t kPcmFormatSize = 16;      // the part of "fmt " that every PCM file has
+constexpr size_t kRiffHeaderSize = 12;  // "RIFF", size, "WAVE"
+constexpr size_t kChunkHeaderSize = 8;  // id, size
+constexpr size_t kPcmFormatSize = 16;   // the part of "fmt " that every PCM file has
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kChannels = 1;
 constexpr uint16_t kBitsPerSample = 16;
@@ -75,7 +75,7 @@ std::optional<PcmSound> fail(std::string* error, std::string text)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 std::chrono::microseconds PcmSound::duration() const
 {
@@ -90,8 +90,8 @@ std::optional<PcmSound> parseWave(std::span<const std::byte> bytes, std::string*
         return fail(error, "not a RIFF WAVE file");
     const uint32_t riffSize = readU32(bytes, 4);
     if (riffSize > bytes.size() - kChunkHeaderSize)
-        return fail(error, "RIFF size " + std::to_string(riffSize) + " runs past the end of the data ("
-                               + std::to_string(bytes.size()) + " bytes)");
+        return fail(error, "RIFF size " + std::to_string(riffSize) + " runs past the end of the data (" +
+                               std::to_string(bytes.size()) + " bytes)");
     if (riffSize < kRiffHeaderSize - kChunkHeaderSize)
         return fail(error, "RIFF size " + std::to_string(riffSize) + " is too small");
     const auto riff = bytes.first(kChunkHeaderSize + riffSize);
@@ -103,8 +103,8 @@ std::optional<PcmSound> parseWave(std::span<const std::byte> bytes, std::string*
         const uint32_t size = readU32(riff, at + 4);
         const size_t bodyAt = at + kChunkHeaderSize;
         if (size > riff.size() - bodyAt)
-            return fail(error, "chunk '" + idText(riff, at) + "' of " + std::to_string(size)
-                                   + " bytes runs past the end of the file");
+            return fail(error, "chunk '" + idText(riff, at) + "' of " + std::to_string(size) +
+                                   " bytes runs past the end of the file");
         const auto body = riff.subspan(bodyAt, size);
         if (!fmt && hasId(riff, at, "fmt "))
             fmt = body;
@@ -123,8 +123,8 @@ std::optional<PcmSound> parseWave(std::span<const std::byte> bytes, std::string*
     if (!data)
         return fail(error, "no 'data' chunk");
     if (data->size() % kBlockAlign != 0)
-        return fail(error, "'data' chunk of " + std::to_string(data->size())
-                               + " bytes is not a whole number of 16-bit samples");
+        return fail(error, "'data' chunk of " + std::to_string(data->size()) +
+                               " bytes is not a whole number of 16-bit samples");
     if (data->empty())
         return fail(error, "'data' chunk holds no samples");
 

@@ -74,8 +74,9 @@ struct LampLog {
     explicit LampLog(BoardView* board)
     {
         clock.start();
-        connection = QObject::connect(board, &BoardView::lampShown, board,
-                                      [this](int tone) { events.push_back({tone, clock.nsecsElapsed()}); });
+        connection = QObject::connect(board, &BoardView::lampShown, board, [this](int tone) {
+            events.push_back({tone, clock.nsecsElapsed()});
+        });
     }
     ~LampLog() { QObject::disconnect(connection); }
     LampLog(const LampLog&) = delete;

@@ -83,8 +83,7 @@ TEST_F(BoardFlash, LitLampChangesOnlyItsDisc)
         for (int y = 0; y < 512; ++y) {
             for (int x = 0; x < 512; ++x) {
                 const int lx = x - at.x, ly = y - at.y;
-                const bool insideDisc = lx >= 0 && ly >= 0 && lx < kLampSide && ly < kLampSide &&
-                                        inDisc(mask, lx, ly);
+                const bool insideDisc = lx >= 0 && ly >= 0 && lx < kLampSide && ly < kLampSide && inDisc(mask, lx, ly);
                 const QRgb expected = insideDisc ? lit.pixel(lx, ly) : dark.pixel(x, y);
                 if (shown.pixel(x, y) != expected)
                     ++differing;
@@ -142,9 +141,7 @@ TEST_F(BoardFlash, RepaintDuringAFlashKeepsTheLampLit)
     board->lightLamp(1);
     board->repaint();
     const QImage shown = shownBoard(running);
-    EXPECT_EQ(differingPixels(shown.copy(185, 304, 32, 32),
-                              board->pictures().litSquare(1)),
-              0);
+    EXPECT_EQ(differingPixels(shown.copy(185, 304, 32, 32), board->pictures().litSquare(1)), 0);
     board->darkenLamps();
 }
 

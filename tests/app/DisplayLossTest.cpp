@@ -274,9 +274,9 @@ struct LossMoment {
     AssertionResult (*reach)(SeenGame&);
     int signal;  // that ends the X server
     const char* program = VINDREL_PROGRAM;
-    bool settingsBlocked = false;         // a file where the settings' directory belongs (root writes anywhere)
-    const char* earlierLine = nullptr;    // what the game printed before the display went
-    const char* storedName = nullptr;     // the holder of the record of game 1, 1 tone, then stored
+    bool settingsBlocked = false;       // a file where the settings' directory belongs (root writes anywhere)
+    const char* earlierLine = nullptr;  // what the game printed before the display went
+    const char* storedName = nullptr;   // the holder of the record of game 1, 1 tone, then stored
 };
 
 const LossMoment kLossMoments[] = {

@@ -57,10 +57,13 @@ TEST(ForcedWindowSize, TheBoardAndItsMenuStayCentredOnDarkAndTheWindowComesBack)
     };
     const Row rows[] = {
         // The whole screen of Qt's offscreen platform.
-        {"full screen", {}, [](CMainFrame* frame) { frame->showFullScreen(); },
+        {"full screen",
+         {},
+         [](CMainFrame* frame) { frame->showFullScreen(); },
          [](CMainFrame* frame) { frame->showNormal(); }},
         // As a window manager does it, past the window's fixed size.
-        {"resized by the window manager", {1024, 768},
+        {"resized by the window manager",
+         {1024, 768},
          [](CMainFrame* frame) { frame->windowHandle()->resize(1024, 768); },
          [](CMainFrame* frame) { frame->windowHandle()->resize(512, 531); }},
     };
@@ -104,9 +107,10 @@ public:
     QString start()
     {
         // The server picks a free display and writes its number to the descriptor given.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
         if (!server_.waitForStarted(10000))
             return QStringLiteral("Xvfb cannot be started");
         if (!waitUntil([this] { return server_.canReadLine() || server_.state() != QProcess::Running; }, 30000) ||
@@ -158,15 +162,17 @@ public:
     QSize sizeOf(Window window) const
     {
         XWindowAttributes attributes;
-        return XGetWindowAttributes(display_, window, &attributes) ? QSize(attributes.width, attributes.height) : QSize();
+        return XGetWindowAttributes(display_, window, &attributes) ? QSize(attributes.width, attributes.height)
+                                                                   : QSize();
     }
 
     // What the window shows, as the server holds it.
     QImage contents(Window window) const
     {
         const QSize size = sizeOf(window);
-        XImage* image = size.isValid() ? XGetImage(display_, window, 0, 0, size.width(), size.height(), AllPlanes, ZPixmap)
-                                       : nullptr;
+        XImage* image = size.isValid()
+                            ? XGetImage(display_, window, 0, 0, size.width(), size.height(), AllPlanes, ZPixmap)
+                            : nullptr;
         if (!image)
             return {};
         QImage copy(size, QImage::Format_RGB32);
@@ -214,11 +220,13 @@ TEST(ForcedWindowSize, OnAnXServerTheResizedWindowShowsTheBoardInTheMiddleOnDark
     // The menu bar and the board, 512 x 531 together, from (256, 118) on.
     QImage shown;
     QPoint light;
-    const bool centred = waitUntil([&] {
-        shown = server.contents(*window);
-        return shown.size() == QSize(1024, 768) && boardAt(shown, {256, 137}, board) &&
-               darkAround(shown, QRect(256, 118, 512, 531), &light);
-    }, 40000);
+    const bool centred = waitUntil(
+        [&] {
+            shown = server.contents(*window);
+            return shown.size() == QSize(1024, 768) && boardAt(shown, {256, 137}, board) &&
+                   darkAround(shown, QRect(256, 118, 512, 531), &light);
+        },
+        40000);
     EXPECT_TRUE(centred) << "window " << shown.width() << "x" << shown.height() << ", light at " << light.x() << ","
                          << light.y();
 

@@ -47,8 +47,8 @@ TEST_P(PulseServer, EveryGameStartedAfterTheInvitationPlaysItsMelody)
         if (!lit || !playersTurn) {
             // A worker stuck in the sound device cannot be joined; leave it rather than hang here.
             running.release();
-            FAIL() << (lit ? "the melody never ended" : "the first tone's lamp never lit") << " after "
-                   << played << " good starts";
+            FAIL() << (lit ? "the melody never ended" : "the first tone's lamp never lit") << " after " << played
+                   << " good starts";
         }
         ++played;
     }

@@ -118,7 +118,8 @@ TEST_F(SoundServerOutage, AStoppedServerFreezesNothingAndIsHeardOnceItGoesOn)
     startGame1(running);
     ASSERT_TRUE(waitUntil([&] { return running.game().inGame() && !running.game().busy(); }, kOutageWaitMs));
     const auto playersTurn = OutageClock::now();
-    ASSERT_TRUE(waitUntil([&] { return running.game().busy(); }, kOutageWaitMs)) << "the time limit never ended the game";
+    ASSERT_TRUE(waitUntil([&] { return running.game().busy(); }, kOutageWaitMs))
+        << "the time limit never ended the game";
     EXPECT_GE(OutageClock::now() - playersTurn, milliseconds(2900));
     running.waitWhileBusy(kOutageWaitMs);
     EXPECT_FALSE(running.game().inGame());

@@ -33,8 +33,7 @@ void startProgram(QProcess& program, const QStringList& arguments, const QString
 }
 
 // Runs the real program to its end.
-ProgramRun runProgram(const QStringList& arguments, const QStringList& unset = {},
-                      int timeoutMs = 10000)
+ProgramRun runProgram(const QStringList& arguments, const QStringList& unset = {}, int timeoutMs = 10000)
 {
     QProcess program;
     startProgram(program, arguments, unset);
@@ -79,13 +78,18 @@ TEST(CommandLine, TheToolkitsOwnOptionsAreAcceptedAndOthersRefused)
         {"style", {"-style", "Fusion"}, Action::RunGame, "", ""},
         {"style after =", {"-style=Fusion"}, Action::RunGame, "", ""},
         {"style sheet", {"-stylesheet", "a.qss"}, Action::RunGame, "", ""},
-        {"display and geometry",
-         {"-display", ":0", "-geometry", "600x600+10+10"}, Action::RunGame, "", ""},
+        {"display and geometry", {"-display", ":0", "-geometry", "600x600+10+10"}, Action::RunGame, "", ""},
         {"window geometry, title and icon",
-         {"-qwindowgeometry", "+0+0", "-qwindowtitle", "T", "-qwindowicon", "i.png"}, Action::RunGame, "", ""},
+         {"-qwindowgeometry", "+0+0", "-qwindowtitle", "T", "-qwindowicon", "i.png"},
+         Action::RunGame,
+         "",
+         ""},
         {"flags", {"-reverse", "-widgetcount", "-nograb", "-sync"}, Action::RunGame, "", ""},
         {"plugin paths and theme",
-         {"-platformpluginpath", "/p", "-platformtheme", "gtk3", "-plugin", "evdevtouch"}, Action::RunGame, "", ""},
+         {"-platformpluginpath", "/p", "-platformtheme", "gtk3", "-plugin", "evdevtouch"},
+         Action::RunGame,
+         "",
+         ""},
         {"QML debugger", {"-qmljsdebugger=port:1234"}, Action::RunGame, "", ""},
         {"help", {"--help"}, Action::PrintHelp, "", ""},
         {"short help", {"-h"}, Action::PrintHelp, "", ""},
@@ -132,8 +136,7 @@ TEST(CommandLine, TheRealProgramTakesTheToolkitsOptions)
 
 TEST(CommandLine, WithoutADisplayOneClearLineAndStatusOne)
 {
-    const ProgramRun run =
-        runProgram({}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const ProgramRun run = runProgram({}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("vindrel: a graphical display is needed "
                                       "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n"));
@@ -149,9 +152,10 @@ TEST(CommandLine, OnlyALocalXDisplayIsCheckedForItsSocket)
         bool reported;
     };
     const DisplayCase cases[] = {
-        {":987", true},         {":987.0", true},      {"unix:987", true},  {"unix:987.1", true},
-        {"otherhost:987", false}, {"otherhost:987.0", false}, {":987x", false}, {":987.", false},
-        {":", false},           {"unix", false},       {"987", false},
+        {":987", true},       {":987.0", true},         {"unix:987", true},
+        {"unix:987.1", true}, {"otherhost:987", false}, {"otherhost:987.0", false},
+        {":987x", false},     {":987.", false},         {":", false},
+        {"unix", false},      {"987", false},
     };
     const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");

@@ -9,8 +9,7 @@
 namespace {
 
 // The sizes the package installs into the icon theme, 16 to 256 pixels square.
-const QList<QSize> kEverySize = {{16, 16}, {22, 22}, {24, 24},   {32, 32},
-                                 {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+const QList<QSize> kEverySize = {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
 
 TEST(WindowIcon, TheMainWindowAndEveryDialogCarryEverySize)
 {
@@ -26,20 +25,19 @@ TEST(WindowIcon, TheMainWindowAndEveryDialogCarryEverySize)
 
     struct Row {
         const char* name;
-        int dialogs;                                // how many modal windows it opens in turn
-        std::function<void(RunningGame&)> open;     // from the event loop
+        int dialogs;                             // how many modal windows it opens in turn
+        std::function<void(RunningGame&)> open;  // from the event loop
         std::function<void(QDialog*)> close;
     };
     const auto escape = [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); };
     const auto enter = [](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); };
     const Row rows[] = {
         {"about box", 1, [](RunningGame& game) { game.app->showAboutBox(); }, escape},
-        {"best results from the menu", 1,
-         [](RunningGame& game) { game.frame()->commandAction(32775)->trigger(); }, escape},
+        {"best results from the menu", 1, [](RunningGame& game) { game.frame()->commandAction(32775)->trigger(); },
+         escape},
         {"capacity message", 1, [](RunningGame& game) { game.frame()->showCapacityMessage(); }, enter},
         // A new best result: the name dialog, then the table of best results.
-        {"name dialog and best results after a game", 2, [](RunningGame& game) { loseWithScoreOne(game); },
-         enter},
+        {"name dialog and best results after a game", 2, [](RunningGame& game) { loseWithScoreOne(game); }, enter},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

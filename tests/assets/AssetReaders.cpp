@@ -11,7 +11,7 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const std::vector<std::uint8_t> &bytes) : bytes_(bytes) {}
+    explicit Reader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
 
     void seek(std::size_t offset) { pos_ = offset; }
     std::size_t position() const { return pos_; }
@@ -21,17 +21,31 @@ public:
             throw std::runtime_error("read past the end");
         return bytes_[pos_++];
     }
-    std::uint16_t u16() { const std::uint16_t lo = u8(); return std::uint16_t(lo | (u8() << 8)); }
-    std::uint32_t u32() { const std::uint32_t lo = u16(); return lo | (std::uint32_t(u16()) << 16); }
+    std::uint16_t u16()
+    {
+        const std::uint16_t lo = u8();
+        return std::uint16_t(lo | (u8() << 8));
+    }
+    std::uint32_t u32()
+    {
+        const std::uint32_t lo = u16();
+        return lo | (std::uint32_t(u16()) << 16);
+    }
     std::int32_t i32() { return std::int32_t(u32()); }
-    std::string tag() { std::string s; for (int i = 0; i < 4; ++i) s += char(u8()); return s; }
+    std::string tag()
+    {
+        std::string s;
+        for (int i = 0; i < 4; ++i)
+            s += char(u8());
+        return s;
+    }
 
 private:
-    const std::vector<std::uint8_t> &bytes_;
+    const std::vector<std::uint8_t>& bytes_;
     std::size_t pos_ = 0;
 };
 
-std::vector<Rgb> readQuads(Reader &in, std::size_t count)
+std::vector<Rgb> readQuads(Reader& in, std::size_t count)
 {
     std::vector<Rgb> table;
     for (std::size_t i = 0; i < count; ++i) {
@@ -44,9 +58,9 @@ std::vector<Rgb> readQuads(Reader &in, std::size_t count)
     return table;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> readBytes(const std::string &path)
+std::vector<std::uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -54,12 +68,12 @@ std::vector<std::uint8_t> readBytes(const std::string &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string committedAsset(const std::string &fileName)
+std::string committedAsset(const std::string& fileName)
 {
     return std::string(VINDREL_ASSET_DIR) + "/" + fileName;
 }
 
-BitmapData parseBitmap(const std::vector<std::uint8_t> &bytes)
+BitmapData parseBitmap(const std::vector<std::uint8_t>& bytes)
 {
     Reader in(bytes);
     BitmapData bmp;
@@ -100,7 +114,7 @@ BitmapData parseBitmap(const std::vector<std::uint8_t> &bytes)
     return bmp;
 }
 
-WaveData parseWaveAsset(const std::vector<std::uint8_t> &bytes)
+WaveData parseWaveAsset(const std::vector<std::uint8_t>& bytes)
 {
     // Byte by byte: the tests check the files' exact header layout, which the game's parser reads loosely.
     Reader in(bytes);
@@ -138,7 +152,7 @@ WaveData parseWaveAsset(const std::vector<std::uint8_t> &bytes)
     return wave;
 }
 
-IconData parseIcon(const std::vector<std::uint8_t> &bytes)
+IconData parseIcon(const std::vector<std::uint8_t>& bytes)
 {
     Reader in(bytes);
     IconData icon;

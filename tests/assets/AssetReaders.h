@@ -7,14 +7,14 @@
 // Parsers for the committed asset files, written from the formats alone so the
 // tests do not share code with the generator.
 
-std::vector<std::uint8_t> readBytes(const std::string &path);
-std::string committedAsset(const std::string &fileName);  // path under resources/assets
+std::vector<std::uint8_t> readBytes(const std::string& path);
+std::string committedAsset(const std::string& fileName);  // path under resources/assets
 
 struct Rgb {
     int r = 0;
     int g = 0;
     int b = 0;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 struct BitmapData {
@@ -38,7 +38,7 @@ struct BitmapData {
     Rgb colour(int x, int y) const { return palette[std::size_t(index(x, y))]; }
 };
 
-BitmapData parseBitmap(const std::vector<std::uint8_t> &bytes);
+BitmapData parseBitmap(const std::vector<std::uint8_t>& bytes);
 
 struct WaveData {
     std::vector<std::string> chunkIds;  // in file order, after "WAVE"
@@ -55,7 +55,7 @@ struct WaveData {
     std::size_t fileSize = 0;
 };
 
-WaveData parseWaveAsset(const std::vector<std::uint8_t> &bytes);
+WaveData parseWaveAsset(const std::vector<std::uint8_t>& bytes);
 
 struct IconData {
     int reserved = 0;
@@ -71,9 +71,9 @@ struct IconData {
     std::int32_t dibHeight = 0;  // colour rows plus mask rows
     int bitsPerPixel = 0;
     std::vector<Rgb> palette;
-    std::vector<int> indices;      // top row first
-    std::vector<bool> transparent; // AND mask, top row first
+    std::vector<int> indices;       // top row first
+    std::vector<bool> transparent;  // AND mask, top row first
     std::size_t fileSize = 0;
 };
 
-IconData parseIcon(const std::vector<std::uint8_t> &bytes);
+IconData parseIcon(const std::vector<std::uint8_t>& bytes);

@@ -10,7 +10,7 @@
 
 namespace {
 
-BitmapData loadBitmap(const std::string &fileName)
+BitmapData loadBitmap(const std::string& fileName)
 {
     return parseBitmap(readBytes(committedAsset(fileName)));
 }
@@ -32,7 +32,7 @@ const BitmapRow kBitmaps[] = {
 
 TEST(BitmapAssets, AreUncompressedBottomUpBitmapsWithAFullColourTable)
 {
-    for (const BitmapRow &row : kBitmaps) {
+    for (const BitmapRow& row : kBitmaps) {
         SCOPED_TRACE(row.fileName);
         const BitmapData bmp = loadBitmap(row.fileName);
         const std::uint32_t tableBytes = 4u << row.bitsPerPixel;
@@ -57,7 +57,7 @@ TEST(BoardPicture, UsesEveryOneOf256DistinctColours)
 {
     const BitmapData board = loadBitmap("board.bmp");
     std::set<std::tuple<int, int, int>> distinct;
-    for (const Rgb &c : board.palette)
+    for (const Rgb& c : board.palette)
         distinct.insert({c.r, c.g, c.b});
     EXPECT_EQ(distinct.size(), 256u);
     const std::set<int> used(board.indices.begin(), board.indices.end());
@@ -65,7 +65,7 @@ TEST(BoardPicture, UsesEveryOneOf256DistinctColours)
 }
 
 // Mean colour of a rectangle of the board (right and bottom exclusive).
-Rgb meanColour(const BitmapData &bmp, int left, int top, int right, int bottom)
+Rgb meanColour(const BitmapData& bmp, int left, int top, int right, int bottom)
 {
     long r = 0, g = 0, b = 0, n = 0;
     for (int y = top; y < bottom; ++y)
@@ -79,7 +79,7 @@ Rgb meanColour(const BitmapData &bmp, int left, int top, int right, int bottom)
     return {int(r / n), int(g / n), int(b / n)};
 }
 
-void expectColourNear(const Rgb &actual, const Rgb &expected, int tolerance)
+void expectColourNear(const Rgb& actual, const Rgb& expected, int tolerance)
 {
     EXPECT_NEAR(actual.r, expected.r, tolerance);
     EXPECT_NEAR(actual.g, expected.g, tolerance);
@@ -109,7 +109,7 @@ const RegionRow kRegions[] = {
 TEST(BoardPicture, ShowsTheCatalogueColoursWhereExpected)
 {
     const BitmapData board = loadBitmap("board.bmp");
-    for (const RegionRow &row : kRegions) {
+    for (const RegionRow& row : kRegions) {
         SCOPED_TRACE(row.what);
         expectColourNear(meanColour(board, row.left, row.top, row.right, row.bottom), row.typical, row.tolerance);
     }
@@ -118,9 +118,12 @@ TEST(BoardPicture, ShowsTheCatalogueColoursWhereExpected)
 TEST(BoardPicture, LetteringStaysInItsBoxes)
 {
     const BitmapData board = loadBitmap("board.bmp");
-    struct Box { std::string what; int left, top, right, bottom; };
+    struct Box {
+        std::string what;
+        int left, top, right, bottom;
+    };
     const Box boxes[] = {{"maker's name", 226, 65, 294, 94}, {"program's name", 192, 239, 326, 272}};
-    for (const Box &box : boxes) {
+    for (const Box& box : boxes) {
         SCOPED_TRACE(box.what);
         int white = 0;
         int strayWhite = 0;
@@ -144,7 +147,7 @@ struct DiscRow {
 };
 const DiscRow kDisc[] = {
     {11, 19}, {10, 21}, {8, 21}, {7, 23}, {7, 24}, {6, 24}, {5, 25}, {5, 25}, {5, 25}, {5, 25},
-    {5, 25}, {5, 25}, {5, 25}, {5, 25}, {5, 25}, {6, 24}, {6, 23}, {8, 23}, {9, 21}, {11, 19},
+    {5, 25},  {5, 25},  {5, 25}, {5, 25}, {5, 25}, {6, 24}, {6, 23}, {8, 23}, {9, 21}, {11, 19},
 };
 constexpr int kDiscTop = 5;
 
@@ -160,10 +163,10 @@ const Rgb kBlack{0, 0, 0};
 TEST(LampMask, IsTheWhiteDiscOnBlackInTheStandardTable)
 {
     const BitmapData mask = loadBitmap("lamp-mask.bmp");
-    const std::vector<Rgb> standard = {
-        {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128},
-        {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255},
-        {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    const std::vector<Rgb> standard = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     EXPECT_EQ(mask.palette, standard);
     int white = 0;
     for (int y = 0; y < 32; ++y)
@@ -215,15 +218,21 @@ const LampSquare kLampSquares[] = {
     {"top-right, red", 308, 179},
 };
 
-Rgb bitwiseOr(const Rgb &a, const Rgb &b) { return {a.r | b.r, a.g | b.g, a.b | b.b}; }
-Rgb bitwiseAnd(const Rgb &a, const Rgb &b) { return {a.r & b.r, a.g & b.g, a.b & b.b}; }
+Rgb bitwiseOr(const Rgb& a, const Rgb& b)
+{
+    return {a.r | b.r, a.g | b.g, a.b | b.b};
+}
+Rgb bitwiseAnd(const Rgb& a, const Rgb& b)
+{
+    return {a.r & b.r, a.g & b.g, a.b & b.b};
+}
 
 TEST(LampFlash, ChangesTheBoardOnlyOnTheDiscAndShowsTheLitBulbThere)
 {
     const BitmapData board = loadBitmap("board.bmp");
     const BitmapData lit = loadBitmap("lamp-lit.bmp");
     const BitmapData mask = loadBitmap("lamp-mask.bmp");
-    for (const LampSquare &square : kLampSquares) {
+    for (const LampSquare& square : kLampSquares) {
         SCOPED_TRACE(square.pad);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
@@ -234,7 +243,7 @@ TEST(LampFlash, ChangesTheBoardOnlyOnTheDiscAndShowsTheLitBulbThere)
     }
 }
 
-double luminance(const Rgb &c)
+double luminance(const Rgb& c)
 {
     return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
 }
@@ -253,14 +262,15 @@ int distanceToDisc(int x, int y)
 TEST(BoardPicture, EachDarkBulbLiesUnderTheLampDisc)
 {
     const BitmapData board = loadBitmap("board.bmp");
-    for (const LampSquare &square : kLampSquares) {
+    for (const LampSquare& square : kLampSquares) {
         SCOPED_TRACE(square.pad);
         std::vector<double> padLuminance;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 if (distanceToDisc(x, y) >= 3)
                     padLuminance.push_back(luminance(board.colour(square.left + x, square.top + y)));
-        std::nth_element(padLuminance.begin(), padLuminance.begin() + long(padLuminance.size() / 2), padLuminance.end());
+        std::nth_element(padLuminance.begin(), padLuminance.begin() + long(padLuminance.size() / 2),
+                         padLuminance.end());
         const double padMedian = padLuminance[padLuminance.size() / 2];
 
         // The bulb is the dark thing in the square: all of it within a pixel of the disc.
@@ -276,4 +286,4 @@ TEST(BoardPicture, EachDarkBulbLiesUnderTheLampDisc)
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,9 +11,8 @@
 namespace {
 
 const std::string kGeneratedFiles[] = {
-    "board.bmp", "lamp-lit.bmp", "lamp-mask.bmp", "scratch.bmp",
-    "BEEP1.wav", "BEEP2.wav", "BEEP3.wav", "BEEP4.wav", "BZZZ.wav",
-    "vindrel.ico", "vindrel-32.png", "vindrel-256.png",
+    "board.bmp", "lamp-lit.bmp", "lamp-mask.bmp", "scratch.bmp", "BEEP1.wav",      "BEEP2.wav",
+    "BEEP3.wav", "BEEP4.wav",    "BZZZ.wav",      "vindrel.ico", "vindrel-32.png", "vindrel-256.png",
 };
 
 constexpr int kGeneratorTimeoutMs = 300000;
@@ -31,10 +30,10 @@ TEST(AssetGenerator, ReproducesEveryCommittedFileByteForByte)
     ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 
-    for (const std::string &name : kGeneratedFiles) {
+    for (const std::string& name : kGeneratedFiles) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(readBytes(output.filePath(QString::fromStdString(name)).toStdString())
-                    == readBytes(committedAsset(name)));
+        EXPECT_TRUE(readBytes(output.filePath(QString::fromStdString(name)).toStdString()) ==
+                    readBytes(committedAsset(name)));
     }
 }
 
@@ -46,4 +45,4 @@ TEST(AssetGenerator, RefusesToRunWithoutAnOutputDirectory)
     EXPECT_NE(generator.exitCode(), 0);
 }
 
-} // namespace
+}  // namespace

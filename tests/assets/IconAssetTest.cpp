@@ -46,7 +46,7 @@ TEST(IconAsset, HasRoundedCornersOf101TransparentPixels)
                 EXPECT_TRUE(inCorner) << "at " << x << "," << y;
             }
         }
-    for (const auto &[x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+    for (const auto& [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
         EXPECT_TRUE(icon.transparent[std::size_t(y) * 32 + std::size_t(x)]);
 }
 
@@ -66,7 +66,7 @@ TEST(IconAsset, ShowsTheFourPadsInTheirCorners)
         {"blue bottom-left", 10, 21, {35, 115, 230}},
         {"orange bottom-right", 21, 21, {225, 125, 35}},
     };
-    for (const IconDiscRow &row : discs) {
+    for (const IconDiscRow& row : discs) {
         SCOPED_TRACE(row.what);
         const Rgb c = icon.palette[std::size_t(icon.indices[std::size_t(row.y) * 32 + std::size_t(row.x)])];
         EXPECT_NEAR(c.r, row.typical.r, 50);
@@ -90,4 +90,4 @@ TEST(IconAsset, LoadsInQtWithTransparentCorners)
     EXPECT_EQ(qAlpha(large.pixel(128, 128)), 255);
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> resourceBytes(const QString &path)
+std::vector<std::uint8_t> resourceBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -41,7 +41,7 @@ TEST(ResourceLibrary, ServesEveryAssetUnderItsResourcePath)
         {assets::kWindowIcon, "vindrel.ico"},
         {assets::kLargeIcon, "vindrel-256.png"},
     };
-    for (const ResourceRow &row : rows) {
+    for (const ResourceRow& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
         EXPECT_TRUE(resourceBytes(row.path) == readBytes(committedAsset(row.fileName)));
     }
@@ -49,7 +49,7 @@ TEST(ResourceLibrary, ServesEveryAssetUnderItsResourcePath)
 
 TEST(ResourceLibrary, NamesEachToneSoundAfterItsOneBasedNumber)
 {
-    const char *const expected[] = {"BEEP1", "BEEP2", "BEEP3", "BEEP4"};
+    const char* const expected[] = {"BEEP1", "BEEP2", "BEEP3", "BEEP4"};
     for (Tone tone = 0; tone < kToneCount; ++tone) {
         EXPECT_EQ(waveResourceName(tone), QString(expected[tone]));
         EXPECT_EQ(waveResourcePath(tone), QString(":/wave/") + expected[tone]);
@@ -74,4 +74,4 @@ TEST(ResourceLibrary, BitmapsLoadInQtAtTheirSizes)
     }
 }
 
-} // namespace
+}  // namespace

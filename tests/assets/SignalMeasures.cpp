@@ -5,7 +5,7 @@
 #include <complex>
 #include <numbers>
 
-double rmsDbfs(const std::vector<double> &x, std::size_t begin, std::size_t end)
+double rmsDbfs(const std::vector<double>& x, std::size_t begin, std::size_t end)
 {
     double sum = 0.0;
     for (std::size_t i = begin; i < end; ++i)
@@ -13,12 +13,12 @@ double rmsDbfs(const std::vector<double> &x, std::size_t begin, std::size_t end)
     return 10.0 * std::log10(std::max(sum / double(end - begin), 1e-30));
 }
 
-double rmsDbfs(const std::vector<double> &x)
+double rmsDbfs(const std::vector<double>& x)
 {
     return rmsDbfs(x, 0, x.size());
 }
 
-double peakDbfs(const std::vector<double> &x)
+double peakDbfs(const std::vector<double>& x)
 {
     double peak = 0.0;
     for (double v : x)
@@ -26,7 +26,7 @@ double peakDbfs(const std::vector<double> &x)
     return 20.0 * std::log10(peak);
 }
 
-double autocorrelation(const std::vector<double> &x, int lag)
+double autocorrelation(const std::vector<double>& x, int lag)
 {
     double cross = 0.0;
     double energyA = 0.0;
@@ -39,7 +39,7 @@ double autocorrelation(const std::vector<double> &x, int lag)
     return cross / std::sqrt(energyA * energyB);
 }
 
-int bestPeriod(const std::vector<double> &x, int minLag, int maxLag)
+int bestPeriod(const std::vector<double>& x, int minLag, int maxLag)
 {
     int best = minLag;
     double bestValue = -2.0;
@@ -55,7 +55,7 @@ int bestPeriod(const std::vector<double> &x, int minLag, int maxLag)
 
 namespace {
 
-void fft(std::vector<std::complex<double>> &a)
+void fft(std::vector<std::complex<double>>& a)
 {
     const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
@@ -82,9 +82,9 @@ void fft(std::vector<std::complex<double>> &a)
     }
 }
 
-} // namespace
+}  // namespace
 
-Spectrum spectrumOf(const std::vector<double> &x, std::size_t begin, int log2Length, double sampleRate)
+Spectrum spectrumOf(const std::vector<double>& x, std::size_t begin, int log2Length, double sampleRate)
 {
     const std::size_t n = std::size_t(1) << log2Length;
     std::vector<std::complex<double>> a(n);

@@ -12,7 +12,7 @@ namespace {
 constexpr double kSampleRate = 44100.0;
 constexpr double kLevelToleranceDb = 0.3;
 
-WaveData loadWave(const std::string &name)
+WaveData loadWave(const std::string& name)
 {
     return parseWaveAsset(readBytes(committedAsset(name + ".wav")));
 }
@@ -25,16 +25,13 @@ struct SoundRow {
 };
 
 const SoundRow kAllSounds[] = {
-    {"BEEP1", 8812, -20.1, -11.2},
-    {"BEEP2", 9033, -20.5, -11.9},
-    {"BEEP3", 9067, -20.5, -12.7},
-    {"BEEP4", 8551, -23.1, -13.4},
-    {"BZZZ", 105690, -35.1, -21.3},
+    {"BEEP1", 8812, -20.1, -11.2}, {"BEEP2", 9033, -20.5, -11.9},  {"BEEP3", 9067, -20.5, -12.7},
+    {"BEEP4", 8551, -23.1, -13.4}, {"BZZZ", 105690, -35.1, -21.3},
 };
 
 TEST(SoundAssets, AreMonoSixteenBitPcmWithOnlyFormatAndDataChunks)
 {
-    for (const SoundRow &row : kAllSounds) {
+    for (const SoundRow& row : kAllSounds) {
         SCOPED_TRACE(row.name);
         const WaveData wave = loadWave(row.name);
         EXPECT_EQ(wave.chunkIds, (std::vector<std::string>{"fmt ", "data"}));
@@ -54,7 +51,7 @@ TEST(SoundAssets, AreMonoSixteenBitPcmWithOnlyFormatAndDataChunks)
 
 TEST(SoundAssets, LevelsMatchTheCatalogue)
 {
-    for (const SoundRow &row : kAllSounds) {
+    for (const SoundRow& row : kAllSounds) {
         SCOPED_TRACE(row.name);
         const WaveData wave = loadWave(row.name);
         EXPECT_NEAR(rmsDbfs(wave.samples), row.rmsDbfs, kLevelToleranceDb);
@@ -71,7 +68,7 @@ const ToneRow kTones[] = {{"BEEP1", 120}, {"BEEP2", 140}, {"BEEP3", 160}, {"BEEP
 
 TEST(ToneSounds, RepeatAtTheirPeriodWithOddHarmonicsOnly)
 {
-    for (const ToneRow &row : kTones) {
+    for (const ToneRow& row : kTones) {
         SCOPED_TRACE(row.name);
         const WaveData wave = loadWave(row.name);
         EXPECT_EQ(bestPeriod(wave.samples, row.periodSamples / 2 + 10, row.periodSamples * 3 / 2), row.periodSamples);
@@ -83,7 +80,7 @@ TEST(ToneSounds, RepeatAtTheirPeriodWithOddHarmonicsOnly)
 
 TEST(ToneSounds, SoundLikeASmallBuzzerAroundFourKilohertz)
 {
-    for (const ToneRow &row : kTones) {
+    for (const ToneRow& row : kTones) {
         SCOPED_TRACE(row.name);
         const WaveData wave = loadWave(row.name);
         const Spectrum s = spectrumOf(wave.samples, 0, 13, kSampleRate);
@@ -98,7 +95,7 @@ TEST(ToneSounds, SoundLikeASmallBuzzerAroundFourKilohertz)
 TEST(ToneSounds, HoldFullLevelFromFirstToLastSample)
 {
     constexpr std::size_t kTenMs = 441;
-    for (const ToneRow &row : kTones) {
+    for (const ToneRow& row : kTones) {
         SCOPED_TRACE(row.name);
         const WaveData wave = loadWave(row.name);
         const double overall = rmsDbfs(wave.samples);
@@ -131,7 +128,7 @@ TEST(BuzzerSound, RingsBetweenTwoAndFiveKilohertz)
 TEST(BuzzerSound, StartsAfterQuietLeadInAndStopsBeforeTheEnd)
 {
     const WaveData wave = loadWave("BZZZ");
-    const std::vector<double> &x = wave.samples;
+    const std::vector<double>& x = wave.samples;
     constexpr double kAudible = 0.003;  // about -50 dBFS
     std::size_t first = 0;
     while (std::fabs(x[first]) < kAudible)
@@ -149,4 +146,4 @@ TEST(BuzzerSound, StartsAfterQuietLeadInAndStopsBeforeTheEnd)
         EXPECT_NEAR(rmsDbfs(x, begin, begin + 856), overall, 0.5) << "cycle at " << begin;
 }
 
-} // namespace
+}  // namespace

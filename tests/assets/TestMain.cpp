@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 // Image plugins (the icon reader) need an application object; no display is used.
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -55,7 +55,10 @@ TEST(AboutDlg, ShowsTheMakerTheHelpWithTheGamesKeysAndTheContacts)
     ASSERT_TRUE(dialog.Create());
     const QStringList expected = {
         "Vindrel 1.0 © Quarnsoft",
-        "Autoři", "Program", "Grafika a zvuk", "Testování",
+        "Autoři",
+        "Program",
+        "Grafika a zvuk",
+        "Testování",
         "Nápověda",
         "Smysl hry spočívá v opakování melodi po počítači.",
         "Při hře 2 si sami doplňujete poslední tón melodie.",

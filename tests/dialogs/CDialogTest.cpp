@@ -132,8 +132,10 @@ struct ProbeCloseCase {
 
 const ProbeCloseCase kCloseCases[] = {
     {"Enter in a field", [](ProbeDialog& d) { QTest::keyClick(d.field(kNameId), Qt::Key_Return); }, IDOK, 1, 0},
-    {"Enter on the keypad", [](ProbeDialog& d) { QTest::keyClick(d.field(kNameId), Qt::Key_Enter, Qt::KeypadModifier); }, IDOK, 1, 0},
-    {"click on the default button", [](ProbeDialog& d) { QTest::mouseClick(d.okButton(), Qt::LeftButton); }, IDOK, 1, 0},
+    {"Enter on the keypad",
+     [](ProbeDialog& d) { QTest::keyClick(d.field(kNameId), Qt::Key_Enter, Qt::KeypadModifier); }, IDOK, 1, 0},
+    {"click on the default button", [](ProbeDialog& d) { QTest::mouseClick(d.okButton(), Qt::LeftButton); }, IDOK, 1,
+     0},
     {"Space on the focused button",
      [](ProbeDialog& d) {
          d.okButton()->setFocus();
@@ -226,7 +228,8 @@ TEST_F(CDialogTest, IntegerFieldsAcceptOnlyIntegersAndReportTheFirstRejectedFiel
 
 TEST_F(CDialogTest, DoModalGivesMinusOneWhenTheDialogCannotBeCreated)
 {
-    static constexpr ControlTemplate kBrokenControls[] = {{IDOK, ControlKind::DefaultPushButton, "OK", {0, 0, 0, 14}, kButton}};
+    static constexpr ControlTemplate kBrokenControls[] = {
+        {IDOK, ControlKind::DefaultPushButton, "OK", {0, 0, 0, 14}, kButton}};
     static constexpr DialogTemplate kBroken{901, "Rozbitý", 100, 50, kBrokenControls};
     CDialog broken(kBroken);
     EXPECT_EQ(broken.DoModal(), -1);
@@ -335,8 +338,8 @@ TEST_F(CDialogTest, WidensTheUnitAcrossUntilATooNarrowTextFits)
     const QWidget& text = *dialog.controlAt(0);
     // The font's own units: the average width of the 52 letters, and its height.
     const QFontMetrics metrics(dialog.font());
-    const double fontWidth =
-        std::round(metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0);
+    const double fontWidth = std::round(
+        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0);
     EXPECT_GT(dialog.baseUnits().width, fontWidth);
     EXPECT_GE(text.width(), text.fontMetrics().horizontalAdvance(QString::fromUtf8(kNarrowControls[0].text)));
     EXPECT_EQ(dialog.baseUnits().height, metrics.height());

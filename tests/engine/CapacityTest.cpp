@@ -66,4 +66,4 @@ TEST(Capacity, AFullMelodyEndsTheGameOnceEvenWhileTicksArrive)
     }
 }
 
-} // namespace
+}  // namespace

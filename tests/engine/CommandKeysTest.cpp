@@ -93,4 +93,4 @@ TEST(CommandKeys, OutsideAGameTheKeysGiveTheGameCommands)
     }
 }
 
-} // namespace
+}  // namespace

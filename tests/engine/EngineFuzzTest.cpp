@@ -131,46 +131,24 @@ private:
     void apply(Event event)
     {
         switch (event) {
-        case Event::Tick:
-            game_.onTick();
-            break;
+        case Event::Tick: game_.onTick(); break;
         case Event::TickBurst:
             for (int i = 0, n = 30 + below(90); i < n; ++i)
                 game_.onTick();
             break;
-        case Event::CorrectKey:
-            pressCorrect();
-            break;
-        case Event::AnyToneKey:
-            game_.onChar(kKeysOfTone[below(4)][below(2)]);
-            break;
+        case Event::CorrectKey: pressCorrect(); break;
+        case Event::AnyToneKey: game_.onChar(kKeysOfTone[below(4)][below(2)]); break;
         case Event::OtherCharacter:
             game_.onChar(kOtherCharacters[below(static_cast<int>(std::size(kOtherCharacters)))]);
             break;
-        case Event::NewGame1:
-            game_.newGame1();
-            break;
-        case Event::NewGame2:
-            game_.newGame2();
-            break;
-        case Event::Again:
-            game_.again();
-            break;
-        case Event::Last:
-            game_.last();
-            break;
-        case Event::OpenMenu:
-            game_.updateMenu();
-            break;
-        case Event::FinishSequence:
-            finishSequence(false);
-            break;
-        case Event::FinishSequenceWithStop:
-            finishSequence(true);
-            break;
-        case Event::NearCapacity:
-            jumpNearCapacity();
-            break;
+        case Event::NewGame1: game_.newGame1(); break;
+        case Event::NewGame2: game_.newGame2(); break;
+        case Event::Again: game_.again(); break;
+        case Event::Last: game_.last(); break;
+        case Event::OpenMenu: game_.updateMenu(); break;
+        case Event::FinishSequence: finishSequence(false); break;
+        case Event::FinishSequenceWithStop: finishSequence(true); break;
+        case Event::NearCapacity: jumpNearCapacity(); break;
         case Event::NextStartFails:
             if (!host_.hasPending()) {
                 host_.setRunner(FakeGameHost::Runner::Failing);
@@ -258,8 +236,8 @@ private:
             return "a sequence went on after a stop request";
         const bool pending = host_.hasPending();
         if (game_.busy() != pending)
-            return std::string("busy ") + (game_.busy() ? "raised" : "lowered") + " with " +
-                   (pending ? "a" : "no") + " sequence pending";
+            return std::string("busy ") + (game_.busy() ? "raised" : "lowered") + " with " + (pending ? "a" : "no") +
+                   " sequence pending";
         if (game_.waitTicks() >= 30 || game_.idleTicks() >= 90)
             return "a tick counter passed its limit";
         if (!pending) {
@@ -313,9 +291,9 @@ TEST(EngineFuzz, RandomEventsKeepTheGameConsistent)
 
     const Coverage& seen = fuzzer.coverage();
     std::cout << "seed " << seed << ", " << events << " events in " << took.count() << " ms: " << seen.gameOvers
-              << " game overs, " << seen.capacityMessages << " capacity messages, " << seen.newBests
-              << " new bests, " << seen.failedStarts << " failed starts, " << seen.stops
-              << " stops, longest melody " << seen.longestMelody << "\n";
+              << " game overs, " << seen.capacityMessages << " capacity messages, " << seen.newBests << " new bests, "
+              << seen.failedStarts << " failed starts, " << seen.stops << " stops, longest melody "
+              << seen.longestMelody << "\n";
     // A run that never reaches these corners proves little.
     if (events >= kDefaultEvents) {
         EXPECT_GT(seen.gameOvers, 0);
@@ -327,4 +305,4 @@ TEST(EngineFuzz, RandomEventsKeepTheGameConsistent)
     }
 }
 
-} // namespace
+}  // namespace

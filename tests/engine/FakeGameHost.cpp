@@ -15,7 +15,7 @@ std::string describe(const char* name, int argument)
     return event;
 }
 
-} // namespace
+}  // namespace
 
 const char* menuLabel(bool enabled)
 {
@@ -158,16 +158,13 @@ bool FakeGameHost::startWorker(std::function<void(std::stop_token)> sequence)
         runner = runner_;
     }
     switch (runner) {
-    case Runner::Inline:
-        runNow(sequence);
-        return true;
+    case Runner::Inline: runNow(sequence); return true;
     case Runner::Pending: {
         std::scoped_lock lock(mutex_);
         pending_ = std::move(sequence);
         return true;
     }
-    case Runner::Failing:
-        return false;
+    case Runner::Failing: return false;
     case Runner::Thread:
         // The previous worker has lowered `busy`; it may still be returning.
         if (worker_.joinable())

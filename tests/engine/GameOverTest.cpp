@@ -93,4 +93,4 @@ TEST_F(EngineTest, TheTimeLimitEndsTheGameLikeAWrongKey)
     EXPECT_EQ(game.pos(), 1);
 }
 
-} // namespace
+}  // namespace

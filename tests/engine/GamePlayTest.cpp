@@ -229,4 +229,4 @@ TEST(StartupHold, NothingActsUntilTheInvitationStartsAndTheInvitationAlwaysPlays
     }
 }
 
-} // namespace
+}  // namespace

@@ -44,4 +44,4 @@ TEST(KeyMap, OnlyTheEightLowerCaseLettersAreToneKeys)
     }
 }
 
-} // namespace
+}  // namespace

@@ -102,4 +102,4 @@ TEST(MenuRule, TheFiveGameItemsFollowTheState)
     }
 }
 
-} // namespace
+}  // namespace

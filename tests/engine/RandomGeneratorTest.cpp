@@ -47,4 +47,4 @@ TEST(RandomGenerator, TonesAreNonNegativeAndEvenlySpread)
     }
 }
 
-} // namespace
+}  // namespace

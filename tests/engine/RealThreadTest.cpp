@@ -95,4 +95,4 @@ TEST_F(RealThreadTest, ClosingDuringTheNameDialogStoresTheResultAndEndsTheWorker
     EXPECT_EQ(host.log().back(), "menu 32773 on");
 }
 
-} // namespace
+}  // namespace

@@ -35,10 +35,9 @@ TEST(WorkerStartFailure, BusyIsLoweredAndTheGameGoesOn)
         {"the invitation after 90 idle ticks", nothing, [](GameRig& r) { r.ticks(90); }, false},
         {"Last after a game", loseAGame, [](GameRig& r) { r.game.last(); }, false},
         {"New 1: the player's turn starts unheard", nothing, [](GameRig& r) { r.game.newGame1(); }, true},
-        {"a game over ends the game without its sequence",
-         [](GameRig& r) { r.playUntilLength(GameMode::Game1, 3); }, [](GameRig& r) { r.pressWrong(); }, false},
-        {"the time limit with no worker at all",
-         nothing,
+        {"a game over ends the game without its sequence", [](GameRig& r) { r.playUntilLength(GameMode::Game1, 3); },
+         [](GameRig& r) { r.pressWrong(); }, false},
+        {"the time limit with no worker at all", nothing,
          [](GameRig& r) {
              r.game.newGame1();
              r.ticks(30);
@@ -167,4 +166,4 @@ TEST_F(EngineTest, AStopDuringTheNameDialogStillStoresTheResult)
     EXPECT_FALSE(game.busy());
 }
 
-} // namespace
+}  // namespace

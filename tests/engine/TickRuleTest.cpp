@@ -108,4 +108,4 @@ TEST_F(EngineTest, TicksDuringAGameKeepTheIdleCountAtZero)
     EXPECT_EQ(host.startWorkerCalls(), startsAfterTheGame + 1);
 }
 
-} // namespace
+}  // namespace

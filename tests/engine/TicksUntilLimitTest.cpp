@@ -81,4 +81,4 @@ TEST_F(EngineTest, NothingToWaitForWhileTicksAreIgnored)
     EXPECT_EQ(game.ticksUntilLimit(), 30);
 }
 
-} // namespace
+}  // namespace

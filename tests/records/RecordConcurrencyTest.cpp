@@ -85,7 +85,8 @@ TEST_F(RecordConcurrencyTest, AnotherCopysRecordStoredMeanwhileIsOverwrittenOnly
         SCOPED_TRACE(c.name);
         const QString path = settingsPath(QStringLiteral("race-%1.conf").arg(++row));
         RecordStore store(path);
-        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(), RecordWriteOutcome::Written);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(),
+                  RecordWriteOutcome::Written);
         ASSERT_LT(store.readBestTones(GameMode::Game1), c.ours);  // our game over: a new best
 
         ASSERT_EQ(storeFromAnotherCopy(path, QStringLiteral("Druhá kopie"), c.theirs), "written");
@@ -144,8 +145,8 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         bool ownerKilled;
         bool stampedAnHourAhead = false;
     };
-    const LeftLock leftLocks[] = {{".record.lock", false}, {".lock", false},      {".record.lock", true},
-                                  {".lock", true},         {".lock", false, true}};
+    const LeftLock leftLocks[] = {
+        {".record.lock", false}, {".lock", false}, {".record.lock", true}, {".lock", true}, {".lock", false, true}};
     int row = 0;
     for (const LeftLock& left : leftLocks) {
         const QString lockSuffix = QString::fromLatin1(left.suffix);
@@ -154,7 +155,8 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         const QString path = settingsPath(QStringLiteral("left-%1.conf").arg(++row));
         RecordStore store(path);
         const auto plainFrom = std::chrono::steady_clock::now();
-        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(), RecordWriteOutcome::Written);
+        ASSERT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Stará"), 1).outcome(),
+                  RecordWriteOutcome::Written);
         const auto plainWrite = std::chrono::steady_clock::now() - plainFrom;
         QString emptyLock = path + lockSuffix;
         if (left.ownerKilled) {
@@ -169,7 +171,8 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         QFile lock(emptyLock);
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         if (left.stampedAnHourAhead) {
-            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+            ASSERT_TRUE(
+                lock.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
         }
         lock.close();
 
@@ -177,7 +180,8 @@ TEST_F(RecordConcurrencyTest, AnEmptyLockLeftByAKilledWriterHoldsTheNextRecordOf
         EXPECT_EQ(store.writeRecord(GameMode::Game1, QStringLiteral("Nová"), 2).outcome(), RecordWriteOutcome::Written);
         // A moment: the lock is watched for its fill time, 1 s, then the record is written as usual
         // (a synced write, slow on a busy machine).
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1) + 2 * plainWrite + std::chrono::seconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  std::chrono::seconds(1) + 2 * plainWrite + std::chrono::seconds(1));
         EXPECT_EQ(store.readBestTones(GameMode::Game1), 2);
         EXPECT_FALSE(QFile::exists(path + lockSuffix));
     }
@@ -194,10 +198,10 @@ StoredPair storedPair(const QByteArray& content)
 {
     StoredPair pair;
     const QString text = QString::fromUtf8(content);
-    const auto tones = QRegularExpression(QStringLiteral("^tonu%201=(\\d+)$"), QRegularExpression::MultilineOption)
-                           .match(text);
-    const auto name = QRegularExpression(QStringLiteral("^jmeno%201=Hrac (\\d+)$"), QRegularExpression::MultilineOption)
-                          .match(text);
+    const auto tones =
+        QRegularExpression(QStringLiteral("^tonu%201=(\\d+)$"), QRegularExpression::MultilineOption).match(text);
+    const auto name =
+        QRegularExpression(QStringLiteral("^jmeno%201=Hrac (\\d+)$"), QRegularExpression::MultilineOption).match(text);
     if (tones.hasMatch())
         pair.tones = tones.captured(1).toInt();
     if (name.hasMatch())

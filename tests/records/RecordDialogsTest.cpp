@@ -158,15 +158,18 @@ TEST_F(RecordDialogsTest, NewRecordEndsWithTheFieldsNameHoweverItIsClosedAndStor
     const NewRecordCloseCase cases[] = {
         {"typed name and Enter", "Jana Nováková", enter, "Jana Nováková"},
         {"typed name and OK clicked", "Jan",
-         [](CNewRecordDlg& d) { QTest::mouseClick(qobject_cast<QPushButton*>(d.GetDlgItem(IDOK)), Qt::LeftButton); }, "Jan"},
+         [](CNewRecordDlg& d) { QTest::mouseClick(qobject_cast<QPushButton*>(d.GetDlgItem(IDOK)), Qt::LeftButton); },
+         "Jan"},
         {"emptied field and Enter", "", enter, ""},
-        {"Escape without typing", nullptr, [](CNewRecordDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, "Pepa"},
+        {"Escape without typing", nullptr, [](CNewRecordDlg& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); },
+         "Pepa"},
         {"typed name and the close box", "Zavřeno", [](CNewRecordDlg& d) { d.windowHandle()->close(); }, "Zavřeno"},
         {"closed at program exit", "Konec",
          [](CNewRecordDlg&) { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); }, "Konec"},
     };
     ASSERT_EQ(store_.writeRecord(GameMode::Game2, QStringLiteral("Pepa"), 1).outcome(), RecordWriteOutcome::Written);
-    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Nezměněn"), 1).outcome(), RecordWriteOutcome::Written);
+    ASSERT_EQ(store_.writeRecord(GameMode::Game1, QStringLiteral("Nezměněn"), 1).outcome(),
+              RecordWriteOutcome::Written);
     const QByteArray before = settingsContent();
     for (const NewRecordCloseCase& c : cases) {
         SCOPED_TRACE(c.name);

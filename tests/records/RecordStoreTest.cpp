@@ -185,14 +185,18 @@ TEST_F(RecordStoreTest, HandWrittenAndDamagedFilesGiveDefaultsOnlyForSpoiledValu
 {
     const QString anonym = QStringLiteral("Anonym");
     const FileCase cases[] = {
-        {"hand-written plain values", "[Rekord]\ntonu 1=12\njmeno 1=Pepa\ntonu 2 = -3 \njmeno 2=\n", 12, "Pepa", -3, ""},
+        {"hand-written plain values", "[Rekord]\ntonu 1=12\njmeno 1=Pepa\ntonu 2 = -3 \njmeno 2=\n", 12, "Pepa", -3,
+         ""},
         {"quoted number with blanks", "[Rekord]\ntonu%201=\" 13 \"\ntonu%202=+5\n", 13, anonym, 5, anonym},
-        {"not a number", "[Rekord]\ntonu%201=abc\njmeno%201=Pepa\ntonu%202=12abc\njmeno%202=Jana\n", 0, "Pepa", 0, "Jana"},
-        {"beyond 32 bits", "[Rekord]\ntonu%201=2147483648\ntonu%202=-2147483649\njmeno%202=Jana\n", 0, anonym, 0, "Jana"},
+        {"not a number", "[Rekord]\ntonu%201=abc\njmeno%201=Pepa\ntonu%202=12abc\njmeno%202=Jana\n", 0, "Pepa", 0,
+         "Jana"},
+        {"beyond 32 bits", "[Rekord]\ntonu%201=2147483648\ntonu%202=-2147483649\njmeno%202=Jana\n", 0, anonym, 0,
+         "Jana"},
         {"a list where a name belongs", "[Rekord]\njmeno%201=Novák, Pavel\ntonu%201=3\n", 3, anonym, 0, anonym},
         {"garbage lines among the values",
          bytes("[Rekord]\njmeno%201=Pepa\n\xff\xfe\x00\x01garbage\ntonu%201=12\n\x80\x81\n"), 12, "Pepa", 0, anonym},
-        {"undecodable bytes in a name", "[Rekord]\njmeno%201=Nov\xe1k\ntonu%201=2\n", 2, QStringLiteral("Nov\uFFFDk"), 0, anonym},
+        {"undecodable bytes in a name", "[Rekord]\njmeno%201=Nov\xe1k\ntonu%201=2\n", 2, QStringLiteral("Nov\uFFFDk"),
+         0, anonym},
         {"binary junk only", bytes("\x7f\x45\x4c\x46\x02\x01\x00\x00\xff\xd8\xff\xe0"), 0, anonym, 0, anonym},
         {"cut inside the last name", "[Rekord]\njmeno%201=Pepa\ntonu%201=12\njmeno%202=\"Ja", 12, "Pepa", 0, "Ja"},
         {"cut inside the section header", "[Rek", 0, anonym, 0, anonym},
@@ -243,8 +247,7 @@ TEST_F(RecordStoreTest, AWriteIsVisibleAtOnceOnAnotherThread)
 {
     RecordStore store(settingsPath());
     std::optional<RecordWriteOutcome> outcome;
-    std::thread writer(
-        [&] { outcome = store.writeRecord(GameMode::Game1, QStringLiteral("Z vlákna"), 21).outcome(); });
+    std::thread writer([&] { outcome = store.writeRecord(GameMode::Game1, QStringLiteral("Z vlákna"), 21).outcome(); });
     writer.join();
     EXPECT_EQ(outcome, RecordWriteOutcome::Written);
     expectRecord(store, GameMode::Game1, 21, QStringLiteral("Z vlákna"));
@@ -297,8 +300,8 @@ TEST_F(RecordStoreTest, AnotherInstanceStoringRecordsAtTheSameTimeLosesAndCorrup
 
 TEST(RecordStoreLocation, TheUsersOwnSettingsAreQuarnsoftVindrelInTheConfigDirectory)
 {
-    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Quarnsoft/Vindrel.conf");
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/Quarnsoft/Vindrel.conf");
     RecordStore store;
 #ifdef Q_OS_WIN
     EXPECT_TRUE(store.location().endsWith(QStringLiteral("Software\\Quarnsoft\\Vindrel")));

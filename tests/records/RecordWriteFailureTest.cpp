@@ -99,8 +99,7 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
              return path;
          },
          "Rekord se nepodařilo uložit do souboru\n%1/Quarnsoft/Vindrel.conf\n\nSoubor je jen pro čtení.",
-         "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the file is read-only",
-         kOldRecord},
+         "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the file is read-only", kOldRecord},
         {"read-only directory",
          [](const QString& root) {
              const QString path = withOldRecord(root);
@@ -109,8 +108,7 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
          },
          "Rekord se nepodařilo uložit do souboru\n%1/Quarnsoft/Vindrel.conf\n\nDo složky %1/Quarnsoft nelze zapisovat.",
          "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the directory %1/Quarnsoft is read-only",
-         kOldRecord,
-         [](const QString& root) { setMode(root + QStringLiteral("/Quarnsoft"), kReadWriteDirectory); }},
+         kOldRecord, [](const QString& root) { setMode(root + QStringLiteral("/Quarnsoft"), kReadWriteDirectory); }},
         {"a directory where the file should be",
          [](const QString& root) {
              QDir().mkpath(settingsIn(root));
@@ -148,8 +146,7 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
              return path;
          },
          "Rekord se nepodařilo uložit do souboru\n%1/Quarnsoft/Vindrel.conf\n\nSoubor je jen pro čtení.",
-         "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the file is read-only",
-         kDamagedRecord},
+         "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the file is read-only", kDamagedRecord},
         {"a file that cannot be read",
          [](const QString& root) {
              const QString path = withOldRecord(root);
@@ -157,10 +154,10 @@ TEST(RecordWriteFailure, ThePlayerIsToldWhyAndTheStoredRecordStays)
              return path;
          },
          "Rekord se nepodařilo uložit do souboru\n%1/Quarnsoft/Vindrel.conf\n\nSoubor nelze přečíst.",
-         "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the file cannot be read",
-         kOldRecord,
+         "vindrel: the record could not be saved to %1/Quarnsoft/Vindrel.conf: the file cannot be read", kOldRecord,
          [](const QString& root) { setMode(settingsIn(root), kReadWrite); }},
-        {"HOME and XDG_CONFIG_HOME unset", [](const QString&) { return QString(); },
+        {"HOME and XDG_CONFIG_HOME unset",
+         [](const QString&) { return QString(); },
          "Rekord se nepodařilo uložit do souboru\nQuarnsoft/Vindrel.conf\n\nChybí složka pro nastavení: nejsou "
          "nastaveny proměnné HOME ani XDG_CONFIG_HOME.",
          "vindrel: the record could not be saved to Quarnsoft/Vindrel.conf: neither HOME nor XDG_CONFIG_HOME is set, "

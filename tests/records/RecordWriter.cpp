@@ -36,12 +36,9 @@ bool sayAndWait(const char* word)
 const char* outcomeName(RecordWriteOutcome outcome)
 {
     switch (outcome) {
-    case RecordWriteOutcome::Written:
-        return "written";
-    case RecordWriteOutcome::KeptBetter:
-        return "kept";
-    case RecordWriteOutcome::Failed:
-        break;
+    case RecordWriteOutcome::Written: return "written";
+    case RecordWriteOutcome::KeptBetter: return "kept";
+    case RecordWriteOutcome::Failed: break;
     }
     return "failed";
 }
@@ -66,8 +63,7 @@ int main(int argc, char** argv)
             const RecordWrite first =
                 store.writeRecord(GameMode::Game1, QStringLiteral("Druhý %1").arg(2 * round), 2 * round);
             // Game2 is this copy's alone, so each of its records is a new best.
-            const RecordWrite second =
-                store.writeRecord(GameMode::Game2, QStringLiteral("Druhý %1").arg(round), round);
+            const RecordWrite second = store.writeRecord(GameMode::Game2, QStringLiteral("Druhý %1").arg(round), round);
             if (first.failure() || second.outcome() != RecordWriteOutcome::Written) {
                 std::fprintf(stderr, "round %d: Game1 %s, Game2 %s\n", round, outcomeName(first.outcome()),
                              outcomeName(second.outcome()));

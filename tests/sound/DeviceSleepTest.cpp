@@ -131,4 +131,4 @@ TEST_F(DeviceSleepTest, ARestartPausesAndResumesARunningDevice)
     EXPECT_TRUE(sleep->finish());
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,8 @@ TEST(MissingDevice, PlaysSilentlyForTheSoundsLength)
     int starts = 0;
     int ends = 0;
     const auto called = Clock::now();
-    player.play(SoundId::Beep1, {}, [&] { ++starts; }, [&] { ++ends; });
+    player.play(
+        SoundId::Beep1, {}, [&] { ++starts; }, [&] { ++ends; });
     const auto took = Clock::now() - called;
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(ends, 1);
@@ -36,4 +37,4 @@ TEST(MissingDevice, PlaysSilentlyForTheSoundsLength)
     EXPECT_LT(took, length + std::chrono::milliseconds(150));
 }
 
-} // namespace
+}  // namespace

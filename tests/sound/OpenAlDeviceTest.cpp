@@ -90,4 +90,4 @@ TEST(OpenAlVoice, PausesTheDeviceAfterARestAndResumesItForTheNextSound)
     EXPECT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "a paused mixer never plays the queue out";
 }
 
-} // namespace
+}  // namespace

@@ -66,8 +66,7 @@ protected:
             if (!pulse.daemon)
                 GTEST_SKIP() << why;
             pulse.daemon->useInThisProcess();
-            pulse.recorder =
-                SinkRecorder::start(pulse.daemon->serverAddress(), PulseDaemon::monitorSourceName(), &why);
+            pulse.recorder = SinkRecorder::start(pulse.daemon->serverAddress(), PulseDaemon::monitorSourceName(), &why);
             ASSERT_NE(pulse.recorder, nullptr) << why;
         }
         voice = OpenAlVoice::open(OpenAlVoice::IdlePause::OnAnyDriver);

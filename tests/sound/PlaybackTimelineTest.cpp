@@ -1,6 +1,5 @@
 #include "platform/sound/PlaybackTimeline.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,8 +12,8 @@ TEST(PlaybackTimeline, EverySampleStartsAtItsOwnTime)
 {
     PlaybackTimeline timeline;
     timeline.restart(kStart);
-    for (int64_t position : {int64_t(0), int64_t(1), int64_t(441), int64_t(8812), int64_t(8812 + 882),
-                             int64_t(44100) * 3600}) {
+    for (int64_t position :
+         {int64_t(0), int64_t(1), int64_t(441), int64_t(8812), int64_t(8812 + 882), int64_t(44100) * 3600}) {
         SCOPED_TRACE(position);
         const Clock::time_point time = timeline.timeOf(position);
         EXPECT_EQ(timeline.position(time), position);
@@ -56,4 +55,4 @@ TEST(PlaybackTimeline, ProgressOfASoundAtItsEdges)
     }
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ TimedOutagePlay playTimed(SoundPlayer& player)
 {
     TimedOutagePlay timed;
     const auto called = Clock::now();
-    player.play(SoundId::Beep1, {}, [&] { ++timed.starts; }, [&] { ++timed.ends; });
+    player.play(
+        SoundId::Beep1, {}, [&] { ++timed.starts; }, [&] { ++timed.ends; });
     timed.took = Clock::now() - called;
     return timed;
 }

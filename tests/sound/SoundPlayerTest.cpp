@@ -14,9 +14,9 @@ using std::chrono::milliseconds;
 
 // Timing bounds are generous: they catch a play that returns early or hangs, not a slow machine.
 constexpr milliseconds kPromptly{150};
-constexpr size_t kFirstToneSamples = 8812;  // as the first tone
+constexpr size_t kFirstToneSamples = 8812;                            // as the first tone
 constexpr auto kFirstToneLength = std::chrono::microseconds(199818);  // 8812 samples at 44.1 kHz
-constexpr size_t kBuzzerSamples = 105690;  // 2.4 s
+constexpr size_t kBuzzerSamples = 105690;                             // 2.4 s
 constexpr auto kFallback = milliseconds(150);
 
 struct TimedPlay {
@@ -198,4 +198,4 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SoundPlayerTest, testing::Values(SoundOutput::
                              return info.param == SoundOutput::Device ? "NullDriver" : "Silent";
                          });
 
-} // namespace
+}  // namespace

@@ -118,4 +118,4 @@ inline Bytes riff(const std::vector<Bytes>& chunks, int64_t declaredSize = -1)
     return bytes;
 }
 
-} // namespace testsound
+}  // namespace testsound

@@ -38,9 +38,9 @@ TEST(ParseWave, ReadsTheSamplesOfEveryAcceptedLayout)
         {"other chunk before fmt", riff({chunk("LIST", Bytes(10)), fmtChunk(), dataChunk(kSamples)})},
         {"odd chunk with its pad byte between", riff({fmtChunk(), oddChunk, dataChunk(kSamples)})},
         {"data before fmt", riff({dataChunk(kSamples), fmtChunk()})},
-        {"odd last chunk without a pad byte",
-         riff({fmtChunk(), dataChunk(kSamples), chunk("note", Bytes(3), false)})},
-        {"bytes after the RIFF chunk", [] {
+        {"odd last chunk without a pad byte", riff({fmtChunk(), dataChunk(kSamples), chunk("note", Bytes(3), false)})},
+        {"bytes after the RIFF chunk",
+         [] {
              Bytes bytes = canonical();
              bytes.insert(bytes.end(), 7, std::byte(0xee));
              return bytes;
@@ -65,9 +65,27 @@ TEST(ParseWave, RejectsEverythingElseSayingWhy)
 {
     const InvalidCase cases[] = {
         {"empty", {}, "too short"},
-        {"truncated header", [] { Bytes b = canonical(); b.resize(10); return b; }(), "too short"},
-        {"not RIFF", [] { Bytes b = canonical(); b[0] = std::byte('X'); return b; }(), "not a RIFF WAVE"},
-        {"not WAVE", [] { Bytes b = canonical(); b[8] = std::byte('A'); return b; }(), "not a RIFF WAVE"},
+        {"truncated header",
+         [] {
+             Bytes b = canonical();
+             b.resize(10);
+             return b;
+         }(),
+         "too short"},
+        {"not RIFF",
+         [] {
+             Bytes b = canonical();
+             b[0] = std::byte('X');
+             return b;
+         }(),
+         "not a RIFF WAVE"},
+        {"not WAVE",
+         [] {
+             Bytes b = canonical();
+             b[8] = std::byte('A');
+             return b;
+         }(),
+         "not a RIFF WAVE"},
         {"RIFF size beyond the buffer", riff({fmtChunk(), dataChunk(kSamples)}, 1000), "runs past the end"},
         {"RIFF size too small", riff({}, 2), "too small"},
         {"IEEE float format", withFormat([](Format& f) { f.formatTag = 3; }), "format tag 3"},
@@ -80,8 +98,8 @@ TEST(ParseWave, RejectsEverythingElseSayingWhy)
         {"fmt too short", riff({chunk("fmt ", Bytes(14)), dataChunk(kSamples)}), "too short"},
         {"no fmt", riff({dataChunk(kSamples)}), "no 'fmt '"},
         {"no data", riff({fmtChunk()}), "no 'data'"},
-        {"data size beyond the buffer",
-         riff({fmtChunk(), chunk("data", samplesBody(kSamples), true, 4000)}), "'data' of 4000 bytes runs past"},
+        {"data size beyond the buffer", riff({fmtChunk(), chunk("data", samplesBody(kSamples), true, 4000)}),
+         "'data' of 4000 bytes runs past"},
         {"data size beyond the buffer near 4 GiB",
          riff({fmtChunk(), chunk("data", samplesBody(kSamples), true, 0xfffffff0)}), "runs past"},
         {"half a sample", riff({fmtChunk(), chunk("data", Bytes(5))}), "not a whole number"},
@@ -136,4 +154,4 @@ TEST(PcmSound, DurationCountsWholeMicroseconds)
     EXPECT_EQ(PcmSound{}.duration(), std::chrono::microseconds(0));
 }
 
-} // namespace
+}  // namespace

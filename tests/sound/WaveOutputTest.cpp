@@ -88,4 +88,4 @@ TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
     EXPECT_NEAR(double(gap), 882.0, double(kTolerance));  // 20 ms at 44.1 kHz
 }
 
-} // namespace
+}  // namespace

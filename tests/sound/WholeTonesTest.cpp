@@ -51,8 +51,8 @@ constexpr milliseconds kStartUpPause{500};
 constexpr milliseconds kLeadIn{800};
 // The player's keys, each after one of these rests: before and after the moment (300 ms into a
 // rest) when the device is paused.
-constexpr milliseconds kKeyRests[] = {milliseconds(120), milliseconds(480), milliseconds(260),
-                                      milliseconds(650), milliseconds(330)};
+constexpr milliseconds kKeyRests[] = {milliseconds(120), milliseconds(480), milliseconds(260), milliseconds(650),
+                                      milliseconds(330)};
 
 enum class ServerKind { PulseAudio, PipeWire };
 
@@ -151,8 +151,8 @@ protected:
         player->play(kTones[0].id);
         ASSERT_TRUE(eventually([&] {
             const std::vector<int16_t> recorded = recorder->samples();
-            const auto heard = soundsIn({recorded.begin() + ptrdiff_t(beforeFirst), recorded.end()}, kToneLevel,
-                                        kShortestDropout);
+            const auto heard =
+                soundsIn({recorded.begin() + ptrdiff_t(beforeFirst), recorded.end()}, kToneLevel, kShortestDropout);
             return !heard.empty() && int64_t(recorded.size() - beforeFirst) > heard.back().last + 4410;  // 100 ms
         })) << "the first tone was never heard";
     }

@@ -34,16 +34,15 @@ constexpr auto kReadyTimeout = 30s;
 constexpr auto kExitTimeout = 5s;
 
 // No activation of bus services: nothing but our three programs use this bus.
-constexpr const char* kBusConfiguration =
-    "<busconfig>\n"
-    "  <type>session</type>\n"
-    "  <listen>unix:path=%SOCKET%</listen>\n"
-    "  <policy context=\"default\">\n"
-    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-    "    <allow eavesdrop=\"true\"/>\n"
-    "    <allow own=\"*\"/>\n"
-    "  </policy>\n"
-    "</busconfig>\n";
+constexpr const char* kBusConfiguration = "<busconfig>\n"
+                                          "  <type>session</type>\n"
+                                          "  <listen>unix:path=%SOCKET%</listen>\n"
+                                          "  <policy context=\"default\">\n"
+                                          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                          "    <allow eavesdrop=\"true\"/>\n"
+                                          "    <allow own=\"*\"/>\n"
+                                          "  </policy>\n"
+                                          "</busconfig>\n";
 
 bool acceptsConnections(const std::string& socketPath)
 {
@@ -98,9 +97,12 @@ public:
         context_ = pa_context_new(pa_mainloop_get_api(loop_), "vindrel tests set-up");
         if (!context_ || pa_context_connect(context_, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return false;
-        runUntil([this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
-                                 pa_context_get_state(context_) == PA_CONTEXT_READY; },
-                 deadline);
+        runUntil(
+            [this] {
+                return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) ||
+                       pa_context_get_state(context_) == PA_CONTEXT_READY;
+            },
+            deadline);
         return pa_context_get_state(context_) == PA_CONTEXT_READY;
     }
 
@@ -230,12 +232,11 @@ pid_t launch(std::vector<std::string> arguments, Environment& environment, const
     return pid;
 }
 
-} // namespace
+}  // namespace
 
 PipeWireDaemon::PipeWireDaemon(std::string directory)
     : directory_(std::move(directory)), pulseSocket_(directory_ + "/runtime/pulse/native")
-{
-}
+{}
 
 std::unique_ptr<PipeWireDaemon> PipeWireDaemon::start(std::string* why)
 {
@@ -302,10 +303,8 @@ void PipeWireDaemon::writeConfiguration() const
 std::map<std::string, std::string> PipeWireDaemon::serverEnvironment() const
 {
     std::map<std::string, std::string> environment{
-        {"XDG_RUNTIME_DIR", directory_ + "/runtime"},
-        {"HOME", directory_ + "/home"},
-        {"XDG_CONFIG_HOME", directory_ + "/config"},
-        {"XDG_STATE_HOME", directory_ + "/state"},
+        {"XDG_RUNTIME_DIR", directory_ + "/runtime"}, {"HOME", directory_ + "/home"},
+        {"XDG_CONFIG_HOME", directory_ + "/config"},  {"XDG_STATE_HOME", directory_ + "/state"},
         {"XDG_CACHE_HOME", directory_ + "/cache"},
     };
     if (!busAddress_.empty())
@@ -354,10 +353,9 @@ bool PipeWireDaemon::startBus(std::string* why)
 
 bool PipeWireDaemon::spawn(const std::string& program, std::string* why)
 {
-    Environment environment(serverEnvironment(),
-                            {"PULSE_SERVER", "PULSE_SINK", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
-                             "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_CONFIG_DIR", "PIPEWIRE_DEBUG", "DISPLAY",
-                             "WAYLAND_DISPLAY"});
+    Environment environment(serverEnvironment(), {"PULSE_SERVER", "PULSE_SINK", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
+                                                  "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_CONFIG_DIR", "PIPEWIRE_DEBUG",
+                                                  "DISPLAY", "WAYLAND_DISPLAY"});
     const pid_t pid = launch({program}, environment, directory_ + "/" + program + ".log", -1, why);
     if (pid <= 0)
         return false;

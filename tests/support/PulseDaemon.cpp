@@ -45,7 +45,7 @@ void writeStartupScript(const std::string& path, const std::string& socketPath)
            << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socketPath << "\n";
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PulseDaemon> PulseDaemon::start(std::string* why)
 {
@@ -89,8 +89,8 @@ bool PulseDaemon::spawn(std::string* why)
         ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("PULSE_SERVER");
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                 "--use-pid-file=no", "--disallow-module-loading", "-F", script.c_str(), nullptr);
+        ::execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                 "--disallow-module-loading", "-F", script.c_str(), nullptr);
         ::_exit(127);
     }
     pid_ = pid;
@@ -143,8 +143,7 @@ bool PulseDaemon::restart(std::string* why)
 
 PulseDaemon::PulseDaemon(pid_t pid, std::string directory)
     : pid_(pid), directory_(std::move(directory)), socketPath_(directory_ + "/native")
-{
-}
+{}
 
 PulseDaemon::~PulseDaemon()
 {

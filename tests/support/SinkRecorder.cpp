@@ -41,8 +41,7 @@ std::unique_ptr<SinkRecorder> SinkRecorder::start(const std::string& server, con
 
 SinkRecorder::SinkRecorder(std::unique_ptr<Connection> connection)
     : mConnection(std::move(connection)), mThread([this](std::stop_token stop) { record(stop); })
-{
-}
+{}
 
 SinkRecorder::~SinkRecorder()
 {

@@ -12,8 +12,7 @@
 class SinkRecorder {
 public:
     // Nothing when the server cannot be reached; `why` then says why.
-    static std::unique_ptr<SinkRecorder> start(const std::string& server, const std::string& monitor,
-                                               std::string* why);
+    static std::unique_ptr<SinkRecorder> start(const std::string& server, const std::string& monitor, std::string* why);
     ~SinkRecorder();
 
     SinkRecorder(const SinkRecorder&) = delete;

@@ -28,7 +28,7 @@ uint32_t littleEndian32(const std::string& bytes, size_t at)
     return uint32_t(littleEndian16(bytes, at)) | uint32_t(littleEndian16(bytes, at + 2)) << 16;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<CapturedAudio> readCapturedAudio(const std::string& path, std::string* why)
 {

@@ -42,7 +42,7 @@ std::string lineBefore(int fd, std::chrono::steady_clock::time_point deadline)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<XvfbServer> XvfbServer::start(std::string* why)
 {
@@ -169,7 +169,8 @@ std::unique_ptr<XClient> XClient::connect(const std::string& display, std::strin
     return std::unique_ptr<XClient>(new XClient(std::move(connection)));
 }
 
-XClient::XClient(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+XClient::XClient(std::unique_ptr<Connection> connection) : connection_(std::move(connection))
+{}
 
 XClient::~XClient() = default;
 
@@ -240,8 +241,8 @@ std::optional<XArea> XClient::area(XWindow window) const
 std::vector<unsigned long> XClient::pixels(XWindow window, const XArea& area) const
 {
     std::vector<unsigned long> all;
-    XImage* image = XGetImage(connection_->display, window, area.x, area.y, unsigned(area.width),
-                              unsigned(area.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(connection_->display, window, area.x, area.y, unsigned(area.width), unsigned(area.height),
+                              AllPlanes, ZPixmap);
     if (!image)
         return all;
     all.reserve(size_t(area.width) * size_t(area.height));
