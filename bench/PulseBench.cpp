@@ -5,6 +5,7 @@
 #include "EventLoopWait.h"
 #include "GameDriver.h"
 #include "MonitorRecorder.h"
+#include "PipeWireDaemon.h"
 #include "PulseDaemon.h"
 #include "ToneLengths.h"
 #include "tests/support/GameTestAccess.h"
@@ -132,23 +133,43 @@ int runPulseChild()
     return 0;
 }
 
-PulseFigures measureThroughPulse(const std::string& benchProgram, const std::string& referenceProgram)
+PulseFigures measureThroughPulse(SoundServer server, const std::string& benchProgram,
+                                 const std::string& referenceProgram)
 {
     PulseFigures figures;
+    const std::string name = server == SoundServer::PulseAudio ? "pulseaudio" : "pipewire";
     std::string why;
-    const auto daemon = PulseDaemon::start(&why);
-    if (!daemon) {
+    std::unique_ptr<PulseDaemon> pulseAudio;
+    std::unique_ptr<PipeWireDaemon> pipeWire;
+    std::map<std::string, std::string> clientEnvironment;
+    std::string address, monitor;
+    if (server == SoundServer::PulseAudio) {
+        pulseAudio = PulseDaemon::start(&why);
+        if (pulseAudio) {
+            clientEnvironment = pulseAudio->clientEnvironment();
+            address = pulseAudio->serverAddress();
+            monitor = PulseDaemon::monitorSourceName();
+        }
+    } else {
+        pipeWire = PipeWireDaemon::start(&why);
+        if (pipeWire) {
+            clientEnvironment = pipeWire->clientEnvironment();
+            address = pipeWire->serverAddress();
+            monitor = PipeWireDaemon::monitorSourceName();
+        }
+    }
+    if (address.empty()) {
         figures.notMeasuredBecause = why;
         return figures;
     }
-    const auto recorder = MonitorRecorder::start(daemon->serverAddress(), PulseDaemon::monitorSourceName(), &why);
+    const auto recorder = MonitorRecorder::start(address, monitor, &why);
     if (!recorder) {
         figures.notMeasuredBecause = why;
         return figures;
     }
     std::map<std::string, std::optional<std::string>> environment{{"ALSOFT_DRIVERS", "pulse"}};
-    for (const auto& [name, value] : daemon->clientEnvironment())
-        environment[name] = value;
+    for (const auto& [variable, value] : clientEnvironment)
+        environment[variable] = value;
 
     // The game.
     const BenchClock::time_point gameFrom = BenchClock::now();
@@ -158,7 +179,7 @@ PulseFigures measureThroughPulse(const std::string& benchProgram, const std::str
     launch.capture = ChildProcess::Capture::Stdout;
     auto child = ChildProcess::start(launch, &why);
     if (!child) {
-        figures.problems.push_back("pulse: " + why);
+        figures.problems.push_back(name + ": " + why);
         return figures;
     }
     struct Key {
@@ -173,7 +194,7 @@ PulseFigures measureThroughPulse(const std::string& benchProgram, const std::str
     std::vector<Replay> replays;
     const auto tones = readToneSamples();
     if (!tones) {
-        figures.problems.push_back("pulse: the tones compiled into the game cannot be read");
+        figures.problems.push_back(name + ": the tones compiled into the game cannot be read");
         return figures;
     }
     // 16-bit output rounds the quietest samples at a tone's ends to zero.
@@ -197,11 +218,11 @@ PulseFigures measureThroughPulse(const std::string& benchProgram, const std::str
             in >> a >> b >> loops;
             replays.push_back({fromStamp(a), fromStamp(b), loops});
         } else if (tag == "problem") {
-            figures.problems.push_back("pulse, the game: " + line->substr(tag.size() + 1));
+            figures.problems.push_back(name + ", the game: " + line->substr(tag.size() + 1));
         }
     }
     if (!child->waitUntil(BenchClock::now() + 5s))
-        figures.problems.push_back("pulse: the game did not finish (it may hang on the pulse driver)");
+        figures.problems.push_back(name + ": the game did not finish (it may hang on the pulse driver)");
     std::this_thread::sleep_for(kRecordingTail);
     const auto spans = recorder->spansSince(gameFrom);
     for (const Key& key : keys) {
@@ -246,7 +267,7 @@ PulseFigures measureThroughPulse(const std::string& benchProgram, const std::str
     reference.capture = ChildProcess::Capture::Stdout;
     auto bare = ChildProcess::start(reference, &why);
     if (!bare) {
-        figures.problems.push_back("pulse reference: " + why);
+        figures.problems.push_back(name + " reference: " + why);
         return figures;
     }
     std::vector<BenchClock::time_point> plays;

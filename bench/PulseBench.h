@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-// Through a real sound server: the bench's own PulseAudio daemon with a null
-// sink, the game (in a child of the bench) on OpenAL Soft's pulse driver, the
-// sink's monitor recorded in small fragments.
+// Through a real sound server: the bench's own PulseAudio daemon, or its own
+// PipeWire server behind pipewire-pulse, with a null sink, the game (in a
+// child of the bench) on OpenAL Soft's pulse driver, the sink's monitor
+// recorded in small fragments.
+enum class SoundServer { PulseAudio, PipeWire };
 struct PulseFigures {
     std::string notMeasuredBecause;  // set when no server could be used
     std::vector<double> keyToHeardPausedMs;   // the device was paused when the key came
@@ -22,7 +24,8 @@ struct PulseFigures {
     std::vector<std::string> problems;
 };
 
-PulseFigures measureThroughPulse(const std::string& benchProgram, const std::string& referenceProgram);
+PulseFigures measureThroughPulse(SoundServer server, const std::string& benchProgram,
+                                 const std::string& referenceProgram);
 
 inline constexpr char kPulseChildOption[] = "--pulse-child";
 int runPulseChild();

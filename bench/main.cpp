@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "\n"
     "  --game PATH         the game to launch (default: the one built beside the bench)\n"
     "  --bare-window PATH  the bare Qt window it is compared with\n"
-    "  --only-pulse        only the figures through a PulseAudio server\n";
+    "  --only-pulse        only the figures through a sound server (PulseAudio, PipeWire)\n";
 
 struct Options {
     std::string game = VINDREL_BENCH_GAME_PROGRAM;
@@ -167,13 +167,17 @@ void addRealBinary(BenchReport& report, const RealBinaryFigures& real)
 // Measurement noise allowed when one median is to be no worse than another.
 constexpr double kSameWithinMs = 3.0;
 
-void addPulse(BenchReport& report, const PulseFigures& pulse)
+// The same rows for each server; the first row names it.
+void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server)
 {
+    const std::string tag = server == SoundServer::PulseAudio ? "(pulse)" : "(pipewire)";
+    const std::string pausedRow = "key to tone heard, device paused " + tag;
     const std::string keyGoal = "median ≤ 30 ms, ≤ reference + 3 ms";
     if (!pulse.notMeasuredBecause.empty()) {
         const std::string why = "n/a: " + pulse.notMeasuredBecause;
-        for (const char* figure : {"key to tone heard, device paused (pulse)", "key to tone heard, device running",
-                                   "lamp lit to tone heard", "gap between tones, at the sink", "dropouts"})
+        for (const std::string& figure : {pausedRow, std::string("key to tone heard, device running"),
+                                          std::string("lamp lit to tone heard"),
+                                          std::string("gap between tones, at the sink"), std::string("dropouts")})
             report.addRow(notMeasuredRow(figure, "", why));
         return;
     }
@@ -184,8 +188,7 @@ void addPulse(BenchReport& report, const PulseFigures& pulse)
     auto keyGoalCheck = [referenceMedian](const Summary& s) {
         return s.median <= 30.0 && s.median <= referenceMedian + kSameWithinMs;
     };
-    report.addRow(summaryRow("key to tone heard, device paused (pulse)",
-                             summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
+    report.addRow(summaryRow(pausedRow, summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
                              keyGoal + ", ≤ running + 3 ms", [&](const Summary& s) {
                                  return keyGoalCheck(s) && s.median <= runningMedian + kSameWithinMs;
                              }));
@@ -204,18 +207,24 @@ void addPulse(BenchReport& report, const PulseFigures& pulse)
                    std::to_string(pulse.tonesIdle), Verdict::Reference});
     report.addRow({"dropouts, beside two busy loops", std::to_string(pulse.dropoutsLoaded), "", "counted, of tones",
                    std::to_string(pulse.tonesLoaded), Verdict::Reference});
-    report.addNote("pulse: the bench's own PulseAudio daemon (null sink, private socket), the game in a child of the "
-                   "bench on OpenAL Soft's pulse driver (its own 512 × 3 period), the sink's monitor recorded through "
-                   "libpulse-simple in 128-sample fragments, each read stamped; a sound begins at the first non-zero "
-                   "sample after 5 ms of zeros. 30 correct keys 700 ms after the previous tone (device paused 300 ms "
-                   "after a sound) and 30 keys 60 ms after it, from the KeyPress reaching the window (and from the "
-                   "lit lamp painted) to the tone's first sample at the monitor; then 2 × 150-tone replays idle and 2 "
-                   "beside two busy loops in the game's process: gaps between two whole tones (the goal on the idle "
-                   "replays), dropouts = sounds beyond the tones played. Reference: a bare OpenAL Soft program with the same period playing a "
-                   "200 ms tone every 300 ms, alSourcePlay to heard.");
+    if (server == SoundServer::PulseAudio)
+        report.addNote("pulse: the bench's own PulseAudio daemon (null sink, private socket), the game in a child of the "
+                       "bench on OpenAL Soft's pulse driver (its own 512 × 3 period), the sink's monitor recorded "
+                       "through libpulse-simple in 128-sample fragments, each read stamped; a sound begins at the "
+                       "first non-zero sample after 5 ms of zeros. 30 correct keys 700 ms after the previous tone "
+                       "(device paused 300 ms after a sound) and 30 keys 60 ms after it, from the KeyPress reaching "
+                       "the window (and from the lit lamp painted) to the tone's first sample at the monitor; then 2 × "
+                       "150-tone replays idle and 2 beside two busy loops in the game's process: gaps between two whole "
+                       "tones (the goal on the idle replays), dropouts = sounds beyond the tones played. Reference: a "
+                       "bare OpenAL Soft program with the same period playing a 200 ms tone every 300 ms, "
+                       "alSourcePlay to heard.");
+    else
+        report.addNote("pipewire: the same through the bench's own PipeWire server (pipewire, wireplumber and "
+                       "pipewire-pulse on a private runtime directory and session bus, its null sink loaded through "
+                       "the pulse protocol, 48 kHz), started fresh for these rows.");
     if (const auto cuts = summarize(pulse.dropoutSilenceMs, WorstIs::Highest))
-        report.addNote("  the silences that cut tones: median " + formatValue(cuts->median, 1, "ms") + ", longest " +
-                       formatValue(cuts->worst, 1, "ms") + " (" + std::to_string(cuts->runs) + ").");
+        report.addNote("  " + tag + " the silences that cut tones: median " + formatValue(cuts->median, 1, "ms") +
+                       ", longest " + formatValue(cuts->worst, 1, "ms") + " (" + std::to_string(cuts->runs) + ").");
 }
 #endif
 
@@ -302,9 +311,11 @@ int main(int argc, char** argv)
 #ifdef VINDREL_BENCH_WITH_PULSE
     if (options->onlyPulse) {
         BenchReport report;
-        const PulseFigures pulse = measureThroughPulse(selfProgram(), options->bareOpenAl);
-        addPulse(report, pulse);
-        addProblems(report, pulse.problems);
+        for (const SoundServer server : {SoundServer::PulseAudio, SoundServer::PipeWire}) {
+            const PulseFigures pulse = measureThroughPulse(server, selfProgram(), options->bareOpenAl);
+            addPulse(report, pulse, server);
+            addProblems(report, pulse.problems);
+        }
         report.print(stdout);
         return report.allGoalsHeld() ? 0 : 1;
     }
@@ -319,7 +330,9 @@ int main(int argc, char** argv)
     const InProcessFigures inProcess = measureInProcess();
 #ifdef VINDREL_BENCH_WITH_PULSE
     progress("through PulseAudio: 60 keys, 600 tones, a bare OpenAL Soft program");
-    const PulseFigures pulse = measureThroughPulse(selfProgram(), options->bareOpenAl);
+    const PulseFigures pulse = measureThroughPulse(SoundServer::PulseAudio, selfProgram(), options->bareOpenAl);
+    progress("through PipeWire: the same");
+    const PulseFigures pipeWire = measureThroughPulse(SoundServer::PipeWire, selfProgram(), options->bareOpenAl);
 #endif
 
     BenchReport report;
@@ -327,8 +340,10 @@ int main(int argc, char** argv)
     addInProcess(report, inProcess, gaps);
     addRealBinary(report, real);
 #ifdef VINDREL_BENCH_WITH_PULSE
-    addPulse(report, pulse);
+    addPulse(report, pulse, SoundServer::PulseAudio);
     addProblems(report, pulse.problems);
+    addPulse(report, pipeWire, SoundServer::PipeWire);
+    addProblems(report, pipeWire.problems);
 #endif
     addNotes(report, real);
     addProblems(report, startup.problems);
