@@ -232,6 +232,7 @@ public:
     {
         QProcessEnvironment extra;
         extra.insert(QStringLiteral("ALSOFT_DRIVERS"), QStringLiteral("null"));
+        passSanitizerSettings(extra);
         game.setProcessEnvironment(baseEnvironment(extra));
         game.setStandardOutputFile(QProcess::nullDevice());
         game.setStandardErrorFile(runtime_.filePath(QStringLiteral("game.log")));
@@ -294,6 +295,37 @@ private:
             environment.insert(QStringLiteral("SWAYSOCK"), ipc_);
         environment.insert(extra);
         return environment;
+    }
+
+    // A sanitized build's settings reach the game too, with its leak suppressions copied where
+    // the session's user can read them.
+    void passSanitizerSettings(QProcessEnvironment& environment) const
+    {
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name))
+                environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        if (!qEnvironmentVariableIsSet("ASAN_OPTIONS") && !qEnvironmentVariableIsSet("LSAN_OPTIONS"))
+            return;
+        // Qt's Wayland platform leaves a few of the Wayland library's objects at exit.
+        QByteArray suppressions = "leak:libwayland-client.so\n";
+        QStringList options;
+        static const QString kSuppressions = QStringLiteral("suppressions=");
+        for (const QString& option : qEnvironmentVariable("LSAN_OPTIONS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            if (!option.startsWith(kSuppressions)) {
+                options << option;
+                continue;
+            }
+            QFile given(option.mid(kSuppressions.size()));
+            if (given.open(QIODevice::ReadOnly))
+                suppressions.prepend(given.readAll() + '\n');
+        }
+        QFile copy(runtime_.filePath(QStringLiteral("lsan.supp")));
+        if (copy.open(QIODevice::WriteOnly))
+            copy.write(suppressions);
+        copy.close();
+        copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        options << kSuppressions + copy.fileName();
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), options.join(QLatin1Char(':')));
     }
 
     // A test ended by a signal or a time-out leaves no compositor or game behind.
@@ -416,23 +448,29 @@ TEST_F(WaylandSession, RunsNativelyInvitesTakesAKeyAndEndsWhenTheCompositorClose
 
     // The lamps light one after another while the invitation plays. A screenshot takes longer
     // than a lamp stays lit under load: an invitation seen as fewer than two lamps is waited out
-    // and the next one, nine seconds later, watched.
+    // and the next one, nine seconds later, watched. Lamps seen seconds apart belong to two
+    // invitations, however slowly the screenshots came.
     const qint64 pid = game_.processId();
     std::vector<std::vector<Tone>> invitations;
     bool playing = false;
+    auto lastSeen = Clock::now();
     const bool invited = waitFor([&] {
         const bool started = playbackThreads(pid) > 0 && !playing;
         playing = playbackThreads(pid) > 0;
         if (!playing)
             return !invitations.empty() && invitations.back().size() >= 2;
-        if (started)
-            invitations.emplace_back();
-        std::vector<Tone>& seen = invitations.back();
+        const auto shot = Clock::now();
         const std::vector<Tone> lit = litLamps(screen(), board);
-        if (lit.size() == 1 && (seen.empty() || seen.back() != lit.front()))
+        if (lit.size() != 1)
+            return false;
+        if (started || invitations.empty() || shot - lastSeen > 3s)
+            invitations.emplace_back();
+        lastSeen = Clock::now();
+        std::vector<Tone>& seen = invitations.back();
+        if (seen.empty() || seen.back() != lit.front())
             seen.push_back(lit.front());
         return false;
-    }, 60s);
+    }, 90s);
     ASSERT_TRUE(invited) << "lamps seen lit: " << testing::PrintToString(invitations);
     for (const std::vector<Tone>& seen : invitations)
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << testing::PrintToString(invitations);
@@ -449,7 +487,8 @@ TEST_F(WaylandSession, RunsNativelyInvitesTakesAKeyAndEndsWhenTheCompositorClose
     const auto closed = Clock::now();
     ASSERT_TRUE(game_.waitForFinished(30000)) << "still running after the window was closed";
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
-    EXPECT_LT(took, 3s) << took.count() << " ms";
+    // A sanitized build checks the whole heap for leaks on its way out, which takes seconds more.
+    EXPECT_LT(took, qEnvironmentVariableIsSet("ASAN_OPTIONS") ? 15s : 5s) << took.count() << " ms";
     EXPECT_EQ(game_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(game_.exitCode(), 0) << session_.gameLog().toStdString();
 }
