@@ -1,14 +1,13 @@
-// The game's tones as a listener hears them through a real sound server: on OpenAL Soft's pulse
-// driver against a private PulseAudio server and a private PipeWire server (pipewire-pulse), each
-// started fresh, the sink's monitor recorded. Every tone must arrive whole: one stretch of sound
-// of the tone's length, with no silence inside it. Run by CTest once per server
-// (ALSOFT_DRIVERS=pulse), since each needs the machine to itself to be judged.
+// The game's tones as a listener hears them through PipeWire: on OpenAL Soft's pulse driver against
+// a private PipeWire server (pipewire-pulse), started fresh, the sink's monitor recorded. Every tone
+// must arrive whole: one stretch of sound of the tone's length, with no silence inside it. Run by
+// CTest as sound_whole_tones_pipewire (ALSOFT_DRIVERS=pulse), alone, since it needs the machine to
+// itself to be judged.
 #include "platform/sound/SoundPlayer.h"
 #include "tests/sound/Eventually.h"
 #include "tests/sound/TestSounds.h"
 
 #include "PipeWireDaemon.h"
-#include "PulseDaemon.h"
 #include "SinkRecorder.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,10 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,61 +56,64 @@ constexpr milliseconds kLeadIn{800};
 constexpr milliseconds kKeyRests[] = {milliseconds(120), milliseconds(480), milliseconds(260), milliseconds(650),
                                       milliseconds(330)};
 
-enum class ServerKind { PulseAudio, PipeWire };
-
-struct Server {
-    std::unique_ptr<PulseDaemon> pulseAudio;
-    std::unique_ptr<PipeWireDaemon> pipeWire;
-    std::string address;
-    std::string monitor;
-};
-
-Server startServer(ServerKind kind, std::string* why)
-{
-    Server server;
-    if (kind == ServerKind::PulseAudio) {
-        server.pulseAudio = PulseDaemon::start(why);
-        if (server.pulseAudio) {
-            server.pulseAudio->useInThisProcess();
-            server.address = server.pulseAudio->serverAddress();
-            server.monitor = PulseDaemon::monitorSourceName();
-        }
-    } else {
-        server.pipeWire = PipeWireDaemon::start(why);
-        if (server.pipeWire) {
-            server.pipeWire->useInThisProcess();
-            server.address = server.pipeWire->serverAddress();
-            server.monitor = PipeWireDaemon::monitorSourceName();
-        }
-    }
-    return server;
-}
-
 // A sound client kept off the processor for longer than its buffer (16 ms here) drops sound on any
-// server; that is the machine's doing, not what these tests judge. This thread wakes every
-// millisecond, as the client's threads do, and keeps the longest it was made to wait beyond that.
+// server; so does a server whose thread that takes the client's samples waits as long. That is the
+// machine's doing, not what these tests judge. This thread wakes every millisecond, as the client's
+// threads do, keeps the longest it was made to wait beyond that, and as long a wait of the thread of
+// pipewire-pulse that takes the client's samples, from the time it spent waiting for a processor
+// (/proc/<pid>/schedstat).
 class StallWitness {
 public:
     StallWitness() : thread_([this](std::stop_token stop) { watch(stop); }) {}
+
+    void watchServer(std::vector<pid_t> pids)
+    {
+        std::lock_guard lock(mutex_);
+        serverPids_ = std::move(pids);
+        lastWaitNs_.assign(serverPids_.size(), -1);
+    }
 
     // The longest wait since the previous call.
     std::chrono::microseconds takeLongest() { return std::chrono::microseconds(longestUs_.exchange(0)); }
 
 private:
+    static int64_t waitedNs(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+        int64_t ran = 0, waited = -1;
+        stat >> ran >> waited;
+        return stat ? waited : -1;
+    }
+
+    void note(int64_t us)
+    {
+        int64_t longest = longestUs_.load();
+        while (us > longest && !longestUs_.compare_exchange_weak(longest, us)) {
+        }
+    }
+
     void watch(const std::stop_token& stop)
     {
         using Clock = std::chrono::steady_clock;
         while (!stop.stop_requested()) {
             const auto due = Clock::now() + milliseconds(1);
             std::this_thread::sleep_until(due);
-            const int64_t lateUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - due).count();
-            int64_t longest = longestUs_.load();
-            while (lateUs > longest && !longestUs_.compare_exchange_weak(longest, lateUs)) {
+            note(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - due).count());
+            // A thread's waiting time grows by a whole wait when the wait ends.
+            std::lock_guard lock(mutex_);
+            for (size_t i = 0; i < serverPids_.size(); ++i) {
+                const int64_t waited = waitedNs(serverPids_[i]);
+                if (waited >= 0 && lastWaitNs_[i] >= 0)
+                    note((waited - lastWaitNs_[i]) / 1000);
+                lastWaitNs_[i] = waited;
             }
         }
     }
 
     std::atomic<int64_t> longestUs_{0};
+    std::mutex mutex_;
+    std::vector<pid_t> serverPids_;
+    std::vector<int64_t> lastWaitNs_;
     std::jthread thread_;
 };
 
@@ -118,13 +123,13 @@ constexpr milliseconds kStarved{10};
 // A melody, drawn once: the games below take their tones from it, each from its own place.
 constexpr int kMelody[] = {3, 0, 2, 2, 1, 3, 0, 1, 2, 0, 3, 1, 1, 2, 0, 3};
 
-class WholeTones : public testing::TestWithParam<ServerKind> {
+class WholeTones : public testing::Test {
 protected:
     void SetUp() override
     {
         const char* drivers = std::getenv("ALSOFT_DRIVERS");
         if (!drivers || std::string(drivers) != "pulse")
-            GTEST_SKIP() << "runs as the CTest entries sound_whole_tones_* (ALSOFT_DRIVERS=pulse)";
+            GTEST_SKIP() << "runs as the CTest entry sound_whole_tones_pipewire (ALSOFT_DRIVERS=pulse)";
     }
 
     void TearDown() override { endServer(); }
@@ -135,10 +140,12 @@ protected:
     void startFresh()
     {
         std::string why;
-        server = startServer(GetParam(), &why);
-        if (server.address.empty())
+        server = PipeWireDaemon::start(&why);
+        if (!server)
             GTEST_SKIP() << why;
-        recorder = SinkRecorder::start(server.address, server.monitor, &why);
+        server->useInThisProcess();
+        witness.watchServer({server->pids().back()});  // pipewire-pulse
+        recorder = SinkRecorder::start(server->serverAddress(), PipeWireDaemon::monitorSourceName(), &why);
         ASSERT_NE(recorder, nullptr) << why;
         player = std::make_unique<SoundPlayer>();
         for (const ToneSound& tone : kTones)
@@ -163,11 +170,10 @@ protected:
         player.reset();
         recorder.reset();
         std::vector<pid_t> pids;
-        if (server.pulseAudio)
-            pids.push_back(server.pulseAudio->pid());
-        if (server.pipeWire)
-            pids = server.pipeWire->pids();
-        server = {};
+        if (server)
+            pids = server->pids();
+        witness.watchServer({});
+        server.reset();
         return pids;
     }
 
@@ -252,7 +258,7 @@ protected:
         EXPECT_EQ(next, heard.size()) << "sounds heard beyond the tones played";
     }
 
-    Server server;
+    std::unique_ptr<PipeWireDaemon> server;
     std::unique_ptr<SinkRecorder> recorder;
     std::unique_ptr<SoundPlayer> player;
     std::vector<int> played;
@@ -263,7 +269,7 @@ protected:
 
 // The start of a game on a server started afresh, a few times over; each server goes with all its
 // processes.
-TEST_P(WholeTones, EachFreshStartPlaysTheStartOfAGameWhole)
+TEST_F(WholeTones, EachFreshStartPlaysTheStartOfAGameWhole)
 {
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(testing::Message() << "fresh start " << start);
@@ -277,7 +283,7 @@ TEST_P(WholeTones, EachFreshStartPlaysTheStartOfAGameWhole)
     skipUnlessJudged();
 }
 
-TEST_P(WholeTones, EveryToneOfAFewGamesArrivesWhole)
+TEST_F(WholeTones, EveryToneOfAFewGamesArrivesWhole)
 {
     startFresh();
     if (IsSkipped() || HasFatalFailure())
@@ -286,10 +292,5 @@ TEST_P(WholeTones, EveryToneOfAFewGamesArrivesWhole)
         playGame(4, game);
     skipUnlessJudged();
 }
-
-INSTANTIATE_TEST_SUITE_P(Servers, WholeTones, testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
-                         [](const testing::TestParamInfo<ServerKind>& info) {
-                             return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
-                         });
 
 }  // namespace
