@@ -3,9 +3,7 @@
 // is heard again once the server is back. Each runs as its own CTest entry with ALSOFT_DRIVERS=pulse.
 #include "AppTestSupport.h"
 
-#include "PulseDaemon.h"
-#include "SinkRecorder.h"
-#include "OpenAlDriver.h"
+#include "PulseSinkTest.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -25,39 +23,9 @@ using std::chrono::milliseconds;
 constexpr int kAudible = 2000;
 constexpr int kOutageWaitMs = 15000;
 
-bool audibleSince(const SinkRecorder& recorder, size_t from)
-{
-    const std::vector<int16_t> samples = recorder.samples();
-    return std::any_of(samples.begin() + ptrdiff_t(std::min(from, samples.size())), samples.end(),
-                       [](int16_t s) { return s > kAudible || s < -kAudible; });
-}
-
-class SoundServerOutage : public testing::Test {
+class SoundServerOutage : public PulseSinkTest {
 protected:
-    void SetUp() override
-    {
-        if (!openAlDriverIs("pulse"))
-            GTEST_SKIP() << "runs as the CTest entries app_sound_server_* (ALSOFT_DRIVERS=pulse)";
-        std::string why;
-        daemon = PulseDaemon::start(&why);
-        if (!daemon)
-            GTEST_SKIP() << why;
-        daemon->useInThisProcess();
-        startRecording();
-    }
-
-    void TearDown() override
-    {
-        if (daemon)
-            daemon->thaw();
-    }
-
-    void startRecording()
-    {
-        std::string why;
-        recorder = SinkRecorder::start(daemon->serverAddress(), PulseDaemon::monitorSourceName(), &why);
-        ASSERT_NE(recorder, nullptr) << why;
-    }
+    SoundServerOutage() : PulseSinkTest("the CTest entries app_sound_server_*") {}
 
     // New 1 once nothing plays; true when its melody is heard at the sink.
     bool nextGameIsHeard(const RunningGame& running)
@@ -65,11 +33,8 @@ protected:
         startGame1(running);
         const size_t before = recorder->samples().size();
         EXPECT_TRUE(waitUntil([&] { return running.game().inGame() && !running.game().busy(); }, kOutageWaitMs));
-        return waitUntil([&] { return audibleSince(*recorder, before); }, kOutageWaitMs);
+        return waitUntil([&] { return recorder->loudSince(before, kAudible); }, kOutageWaitMs);
     }
-
-    std::unique_ptr<PulseDaemon> daemon;
-    std::unique_ptr<SinkRecorder> recorder;
 };
 
 // How long each lamp stayed lit, in milliseconds, from a log of lamp changes.

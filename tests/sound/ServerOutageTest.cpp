@@ -5,9 +5,7 @@
 #include "tests/sound/Eventually.h"
 #include "tests/sound/TestSounds.h"
 
-#include "PulseDaemon.h"
-#include "SinkRecorder.h"
-#include "OpenAlDriver.h"
+#include "PulseSinkTest.h"
 
 #include <gtest/gtest.h>
 
@@ -52,39 +50,9 @@ void expectPaced(const TimedOutagePlay& play)
     EXPECT_LT(play.took, kToneLength + kMoment) << "the play waited for the server";
 }
 
-bool loudSince(const SinkRecorder& recorder, size_t from)
-{
-    const std::vector<int16_t> samples = recorder.samples();
-    return std::any_of(samples.begin() + ptrdiff_t(std::min(from, samples.size())), samples.end(),
-                       [](int16_t s) { return s > kHeardLevel || s < -kHeardLevel; });
-}
-
-class ServerOutage : public testing::Test {
+class ServerOutage : public PulseSinkTest {
 protected:
-    void SetUp() override
-    {
-        if (!openAlDriverIs("pulse"))
-            GTEST_SKIP() << "runs as the CTest entry sound_server_outage (ALSOFT_DRIVERS=pulse)";
-        std::string why;
-        daemon = PulseDaemon::start(&why);
-        if (!daemon)
-            GTEST_SKIP() << why;
-        daemon->useInThisProcess();
-        startRecording();
-    }
-
-    void TearDown() override
-    {
-        if (daemon)
-            daemon->thaw();
-    }
-
-    void startRecording()
-    {
-        std::string why;
-        recorder = SinkRecorder::start(daemon->serverAddress(), PulseDaemon::monitorSourceName(), &why);
-        ASSERT_NE(recorder, nullptr) << why;
-    }
+    ServerOutage() : PulseSinkTest("the CTest entry sound_server_outage") {}
 
     std::unique_ptr<SoundPlayer> newPlayer()
     {
@@ -100,12 +68,9 @@ protected:
             const size_t before = recorder->samples().size();
             playTimed(player);
             return eventually([&] { return recorder->samples().size() > before + 2 * kOutageToneSamples; }) &&
-                   loudSince(*recorder, before);
+                   recorder->loudSince(before, kHeardLevel);
         });
     }
-
-    std::unique_ptr<PulseDaemon> daemon;
-    std::unique_ptr<SinkRecorder> recorder;
 };
 
 TEST_F(ServerOutage, AStoppedServerHoldsUpNeitherPlaysNorTheClosing)
@@ -159,7 +124,8 @@ TEST_F(ServerOutage, ARestartedServerIsHeardAgainWithOneLineForTheLossAndOneForT
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const size_t before = recorder->samples().size();
     expectPaced(playTimed(*player));
-    EXPECT_TRUE(eventually([&] { return loudSince(*recorder, before); })) << "the first sound after the return";
+    EXPECT_TRUE(eventually([&] { return recorder->loudSince(before, kHeardLevel); }))
+        << "the first sound after the return";
 
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "vindrel: the sound device was lost; the game goes on silently until it is back\n"

@@ -3,6 +3,7 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -65,6 +66,13 @@ std::vector<int16_t> SinkRecorder::samples() const
 {
     std::lock_guard lock(mMutex);
     return mSamples;
+}
+
+bool SinkRecorder::loudSince(size_t from, int level) const
+{
+    std::lock_guard lock(mMutex);
+    return std::any_of(mSamples.begin() + ptrdiff_t(std::min(from, mSamples.size())), mSamples.end(),
+                       [level](int16_t s) { return std::abs(int(s)) > level; });
 }
 
 std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int threshold, int64_t bridge)

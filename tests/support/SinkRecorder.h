@@ -19,6 +19,8 @@ public:
     SinkRecorder& operator=(const SinkRecorder&) = delete;
 
     std::vector<int16_t> samples() const;
+    // Whether a sample recorded from index `from` on is louder than `level`, either way.
+    bool loudSince(size_t from, int level) const;
 
 private:
     struct Connection;
