@@ -1,5 +1,8 @@
 #include "PipeWireDaemon.h"
 
+#include "ChildEnd.h"
+#include "UnixSocket.h"
+
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
@@ -8,8 +11,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,32 +44,6 @@ constexpr const char* kBusConfiguration = "<busconfig>\n"
                                           "    <allow own=\"*\"/>\n"
                                           "  </policy>\n"
                                           "</busconfig>\n";
-
-bool acceptsConnections(const std::string& socketPath)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
-
-bool reapedWithin(pid_t pid, Clock::duration timeout)
-{
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD))
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-}
 
 void writeFile(const std::filesystem::path& path, const std::string& text)
 {
@@ -386,11 +361,7 @@ PipeWireDaemon::~PipeWireDaemon()
     for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
         if (child->pid <= 0)
             continue;
-        ::kill(child->pid, SIGTERM);
-        if (!reapedWithin(child->pid, kExitTimeout)) {
-            ::kill(child->pid, SIGKILL);
-            reapedWithin(child->pid, kExitTimeout);
-        }
+        endChild(child->pid, kExitTimeout);
     }
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);

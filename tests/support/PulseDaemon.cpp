@@ -1,12 +1,11 @@
 #include "PulseDaemon.h"
 
 #include "ChildEnd.h"
+#include "UnixSocket.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,19 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kReadyTimeout = 15s;
 constexpr auto kExitTimeout = 5s;
-
-bool acceptsConnections(const std::string& socketPath)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
-}
 
 void writeStartupScript(const std::string& path, const std::string& socketPath)
 {
