@@ -27,14 +27,14 @@ class AlsoftConfTest : public testing::Test {
 protected:
     ~AlsoftConfTest() override
     {
-        if (mSaved)
-            setenv("ALSOFT_CONF", mSaved->c_str(), 1);
+        if (saved_)
+            setenv("ALSOFT_CONF", saved_->c_str(), 1);
         else
             unsetenv("ALSOFT_CONF");
     }
 
 private:
-    std::optional<std::string> mSaved = variable("ALSOFT_CONF");
+    std::optional<std::string> saved_ = variable("ALSOFT_CONF");
 };
 
 TEST_F(AlsoftConfTest, PointsOpenAlAtThePeriodForItsLifetimeOnly)

@@ -41,13 +41,13 @@ std::unique_ptr<SinkRecorder> SinkRecorder::start(const std::string& server, con
 }
 
 SinkRecorder::SinkRecorder(std::unique_ptr<Connection> connection)
-    : mConnection(std::move(connection)), mThread([this](std::stop_token stop) { record(stop); })
+    : connection_(std::move(connection)), thread_([this](std::stop_token stop) { record(stop); })
 {}
 
 SinkRecorder::~SinkRecorder()
 {
-    mThread.request_stop();
-    mThread.join();
+    thread_.request_stop();
+    thread_.join();
 }
 
 void SinkRecorder::record(std::stop_token stop)
@@ -55,23 +55,23 @@ void SinkRecorder::record(std::stop_token stop)
     std::vector<int16_t> block(kReadSamples);
     while (!stop.stop_requested()) {
         int error = 0;
-        if (pa_simple_read(mConnection->stream, block.data(), block.size() * sizeof(int16_t), &error) < 0)
+        if (pa_simple_read(connection_->stream, block.data(), block.size() * sizeof(int16_t), &error) < 0)
             return;
-        std::lock_guard lock(mMutex);
-        mSamples.insert(mSamples.end(), block.begin(), block.end());
+        std::lock_guard lock(mutex_);
+        samples_.insert(samples_.end(), block.begin(), block.end());
     }
 }
 
 std::vector<int16_t> SinkRecorder::samples() const
 {
-    std::lock_guard lock(mMutex);
-    return mSamples;
+    std::lock_guard lock(mutex_);
+    return samples_;
 }
 
 bool SinkRecorder::loudSince(size_t from, int level) const
 {
-    std::lock_guard lock(mMutex);
-    return std::any_of(mSamples.begin() + ptrdiff_t(std::min(from, mSamples.size())), mSamples.end(),
+    std::lock_guard lock(mutex_);
+    return std::any_of(samples_.begin() + ptrdiff_t(std::min(from, samples_.size())), samples_.end(),
                        [level](int16_t s) { return std::abs(int(s)) > level; });
 }
 

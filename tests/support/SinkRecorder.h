@@ -27,10 +27,10 @@ private:
     explicit SinkRecorder(std::unique_ptr<Connection> connection);
     void record(std::stop_token stop);
 
-    std::unique_ptr<Connection> mConnection;
-    mutable std::mutex mMutex;
-    std::vector<int16_t> mSamples;
-    std::jthread mThread;
+    std::unique_ptr<Connection> connection_;
+    mutable std::mutex mutex_;
+    std::vector<int16_t> samples_;
+    std::jthread thread_;
 };
 
 // The stretches of sound in a recording: [first, last) samples, `loud` of them louder than
