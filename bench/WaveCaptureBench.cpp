@@ -5,7 +5,7 @@
 #include "GameDriver.h"
 #include "InProcessBench.h"
 #include "ToneLengths.h"
-#include "WaveStream.h"
+#include "tests/support/SoundSpans.h"
 #include "tests/support/WaveCapture.h"
 
 #include "engine/Game.h"
@@ -85,7 +85,7 @@ std::optional<std::vector<double>> audioGaps(const CapturedAudio& audio, const s
         *problem = "the capture runs at " + std::to_string(audio.sampleRate) + " Hz, not the tones' rate";
         return std::nullopt;
     }
-    const std::vector<SoundSpan> spans = findSoundSpans(audio.samples, kMinSilenceSamples, kSilenceThreshold);
+    const std::vector<SoundSpan> spans = soundsIn(audio.samples, kSilenceThreshold, kMinSilenceSamples);
     if (spans.size() < melody.size()) {
         *problem = "the capture holds " + std::to_string(spans.size()) + " sounds, fewer than the melody";
         return std::nullopt;
@@ -96,15 +96,15 @@ std::optional<std::vector<double>> audioGaps(const CapturedAudio& audio, const s
         const SoundSpan& span = spans[first + i];
         const ToneSamples& tone = tones[size_t(melody[i])];
         const int64_t expected = tone.length - tone.leadingZeros - tone.trailingZeros;
-        if (span.end - span.begin != expected) {
-            *problem = "sound " + std::to_string(i) + " of the capture lasts " + std::to_string(span.end - span.begin) +
-                       " samples instead of " + std::to_string(expected);
+        if (span.last - span.first != expected) {
+            *problem = "sound " + std::to_string(i) + " of the capture lasts " +
+                       std::to_string(span.last - span.first) + " samples instead of " + std::to_string(expected);
             return std::nullopt;
         }
         if (i + 1 == melody.size())
             break;
         const ToneSamples& next = tones[size_t(melody[i + 1])];
-        const int64_t silence = spans[first + i + 1].begin - span.end - tone.trailingZeros - next.leadingZeros;
+        const int64_t silence = spans[first + i + 1].first - span.last - tone.trailingZeros - next.leadingZeros;
         gaps.push_back(1000.0 * double(silence) / audio.sampleRate);
     }
     return gaps;

@@ -2,11 +2,11 @@
 
 #include "tests/sound/TestSounds.h"
 #include "tests/support/OpenAlDriver.h"
+#include "tests/support/SoundSpans.h"
 #include "tests/support/WaveCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -22,25 +22,6 @@ namespace {
 constexpr const char* kWaveDriver = "wave";
 constexpr float kSilence = 1.0f / 65536;
 constexpr int64_t kTolerance = 44;  // 1 ms at 44.1 kHz
-
-struct SoundingRun {
-    int64_t start;
-    int64_t length;
-};
-
-// The stretches of sound in the output, with the silences between them.
-std::vector<SoundingRun> soundingRuns(const std::vector<float>& samples)
-{
-    std::vector<SoundingRun> runs;
-    for (int64_t i = 0; i < int64_t(samples.size()); ++i) {
-        if (std::fabs(samples[size_t(i)]) <= kSilence)
-            continue;
-        if (runs.empty() || runs.back().start + runs.back().length != i)
-            runs.push_back({i, 0});
-        ++runs.back().length;
-    }
-    return runs;
-}
 
 TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
 {
@@ -77,13 +58,14 @@ TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
     const std::optional<CapturedAudio> captured = readCapturedAudio(output.string(), &why);
     std::filesystem::remove_all(directory);
     ASSERT_TRUE(captured) << why;
-    const std::vector<SoundingRun> runs = soundingRuns(captured->samples);
+    // Every silent sample counts: the gap between two tones is measured to the sample.
+    const std::vector<SoundSpan> runs = soundsIn(captured->samples, kSilence, 1);
 
     ASSERT_EQ(runs.size(), 3u) << "each sound once, none played again from an old queue";
-    EXPECT_EQ(runs[0].length, int64_t(toneSamples));
-    EXPECT_EQ(runs[1].length, int64_t(toneSamples));
-    EXPECT_EQ(runs[2].length, int64_t(otherToneSamples));
-    const int64_t gap = runs[1].start - (runs[0].start + runs[0].length);
+    EXPECT_EQ(runs[0].last - runs[0].first, int64_t(toneSamples));
+    EXPECT_EQ(runs[1].last - runs[1].first, int64_t(toneSamples));
+    EXPECT_EQ(runs[2].last - runs[2].first, int64_t(otherToneSamples));
+    const int64_t gap = runs[1].first - runs[0].last;
     RecordProperty("gapSamples", std::to_string(gap));
     EXPECT_NEAR(double(gap), 882.0, double(kTolerance));  // 20 ms at 44.1 kHz
 }

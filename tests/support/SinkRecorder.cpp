@@ -74,17 +74,3 @@ bool SinkRecorder::loudSince(size_t from, int level) const
     return std::any_of(samples_.begin() + ptrdiff_t(std::min(from, samples_.size())), samples_.end(),
                        [level](int16_t s) { return std::abs(int(s)) > level; });
 }
-
-std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int threshold, int64_t bridge)
-{
-    std::vector<SoundSpan> spans;
-    for (int64_t i = 0; i < int64_t(samples.size()); ++i) {
-        if (std::abs(int(samples[size_t(i)])) <= threshold)
-            continue;
-        if (spans.empty() || i - spans.back().last >= bridge)
-            spans.push_back({i, i, 0});
-        spans.back().last = i + 1;
-        ++spans.back().loud;
-    }
-    return spans;
-}

@@ -1,5 +1,8 @@
 #pragma once
 
+// What its recordings are read with.
+#include "SoundSpans.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,12 +35,3 @@ private:
     std::vector<int16_t> samples_;
     std::jthread thread_;
 };
-
-// The stretches of sound in a recording: [first, last) samples, `loud` of them louder than
-// `threshold`, where quieter stretches shorter than `bridge` samples do not end a sound.
-struct SoundSpan {
-    int64_t first = 0;
-    int64_t last = 0;
-    int64_t loud = 0;
-};
-std::vector<SoundSpan> soundsIn(const std::vector<int16_t>& samples, int threshold, int64_t bridge);
