@@ -3,6 +3,7 @@
 // back to its own size when released.
 #include "AppTestSupport.h"
 #include "app/StartupAssets.h"
+#include "tests/support/XDisplay.h"
 
 #include <QMenuBar>
 #include <QProcess>
@@ -10,12 +11,11 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,107 +100,37 @@ TEST(ForcedWindowSize, TheBoardAndItsMenuStayCentredOnDarkAndTheWindowComesBack)
     }
 }
 
-// A private X server with no window manager: the test resizes the game's window as one would.
-class XServer {
-public:
-    // Empty when the server runs, else why not.
-    QString start()
-    {
-        // The server picks a free display and writes its number to the descriptor given.
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
-        if (!server_.waitForStarted(10000))
-            return QStringLiteral("Xvfb cannot be started");
-        if (!waitUntil([this] { return server_.canReadLine() || server_.state() != QProcess::Running; }, 30000) ||
-            !server_.canReadLine())
-            return QStringLiteral("Xvfb did not start");
-        name_ = QStringLiteral(":") + QString::fromLatin1(server_.readLine().trimmed());
-        display_ = XOpenDisplay(qPrintable(name_));
-        return display_ ? QString() : QStringLiteral("cannot open ") + name_;
-    }
-    ~XServer()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-        server_.kill();
-        server_.waitForFinished();
-    }
-
-    const QString& name() const { return name_; }
-    Display* display() const { return display_; }
-
-    // The mapped top-level window of the process `pid`.
-    std::optional<Window> windowOf(qint64 pid) const
-    {
-        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        std::optional<Window> found;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-            return found;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            XWindowAttributes attributes;
-            if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success &&
-                data && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
-                XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
-                found = children[i];
-            if (data)
-                XFree(data);
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    QSize sizeOf(Window window) const
-    {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display_, window, &attributes) ? QSize(attributes.width, attributes.height)
-                                                                   : QSize();
-    }
-
-    // What the window shows, as the server holds it.
-    QImage contents(Window window) const
-    {
-        const QSize size = sizeOf(window);
-        XImage* image = size.isValid()
-                            ? XGetImage(display_, window, 0, 0, size.width(), size.height(), AllPlanes, ZPixmap)
-                            : nullptr;
-        if (!image)
-            return {};
-        QImage copy(size, QImage::Format_RGB32);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                copy.setPixel(x, y, qRgb(0, 0, 0) | (XGetPixel(image, x, y) & 0xffffff));
-        XDestroyImage(image);
-        return copy;
-    }
-
-private:
-    QProcess server_;
-    QString name_;
-    Display* display_ = nullptr;
-};
+// What `window` shows, as the X server holds it; empty when it cannot be read.
+QImage contents(const XClient& client, XWindow window)
+{
+    const std::optional<XArea> area = client.area(window);
+    if (!area)
+        return {};
+    const std::vector<unsigned long> pixels = client.pixels(window, *area);
+    if (pixels.size() != size_t(area->width) * size_t(area->height))
+        return {};
+    QImage image(area->width, area->height, QImage::Format_RGB32);
+    for (int y = 0; y < area->height; ++y)
+        for (int x = 0; x < area->width; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0) | QRgb(pixels[size_t(y) * size_t(area->width) + size_t(x)]));
+    return image;
+}
 
 // The real program on an X server: a window manager resizes its fixed-size window to 1024 x 768
 // and later gives it back its own size.
 TEST(ForcedWindowSize, OnAnXServerTheResizedWindowShowsTheBoardInTheMiddleOnDark)
 {
-    XServer server;
-    const QString why = server.start();
-    if (!why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    // A private X server with no window manager: the test resizes the game's window as one would.
+    std::string why;
+    const auto server = XvfbServer::start(&why);
+    if (!server)
+        GTEST_SKIP() << why;
+    const auto x = XClient::connect(server->display(), &why);
+    ASSERT_TRUE(x) << why;
     QTemporaryDir home;
     QProcess game;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server.name());
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server->display()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -210,19 +140,19 @@ TEST(ForcedWindowSize, OnAnXServerTheResizedWindowShowsTheBoardInTheMiddleOnDark
 
     LoadedPictures loaded = startLoadingBoardPictures(AssetPaths::compiledIn()).get();
     const QImage board = loaded.pictures.board;
-    std::optional<Window> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = server.windowOf(game.processId())).has_value(); }, 40000));
-    EXPECT_EQ(server.sizeOf(*window), QSize(512, 531));
-    ASSERT_TRUE(waitUntil([&] { return boardAt(server.contents(*window), {0, 19}, board); }, 40000));
+    const std::optional<XWindow> window =
+        x->waitForWindow(pid_t(game.processId()), "Vindrel", XWindowKind::Main, std::chrono::seconds(40));
+    ASSERT_TRUE(window) << "the game's window never showed";
+    EXPECT_EQ(contents(*x, *window).size(), QSize(512, 531));
+    ASSERT_TRUE(waitUntil([&] { return boardAt(contents(*x, *window), {0, 19}, board); }, 40000));
 
-    XMoveResizeWindow(server.display(), *window, 0, 0, 1024, 768);
-    XSync(server.display(), False);
+    x->place(*window, {0, 0, 1024, 768});
     // The menu bar and the board, 512 x 531 together, from (256, 118) on.
     QImage shown;
     QPoint light;
     const bool centred = waitUntil(
         [&] {
-            shown = server.contents(*window);
+            shown = contents(*x, *window);
             return shown.size() == QSize(1024, 768) && boardAt(shown, {256, 137}, board) &&
                    darkAround(shown, QRect(256, 118, 512, 531), &light);
         },
@@ -230,9 +160,8 @@ TEST(ForcedWindowSize, OnAnXServerTheResizedWindowShowsTheBoardInTheMiddleOnDark
     EXPECT_TRUE(centred) << "window " << shown.width() << "x" << shown.height() << ", light at " << light.x() << ","
                          << light.y();
 
-    XMoveResizeWindow(server.display(), *window, 0, 0, 512, 531);
-    XSync(server.display(), False);
-    EXPECT_TRUE(waitUntil([&] { return boardAt(server.contents(*window), {0, 19}, board); }, 40000));
+    x->place(*window, {0, 0, 512, 531});
+    EXPECT_TRUE(waitUntil([&] { return boardAt(contents(*x, *window), {0, 19}, board); }, 40000));
 
     game.terminate();
     EXPECT_TRUE(game.waitForFinished(20000));

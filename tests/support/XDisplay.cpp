@@ -230,6 +230,13 @@ bool XClient::type(XWindow window, const std::string& key, XKeyState state)
     return pressed && released;
 }
 
+void XClient::place(XWindow window, const XArea& area)
+{
+    Display* const display = connection_->display;
+    XMoveResizeWindow(display, window, area.x, area.y, unsigned(area.width), unsigned(area.height));
+    XSync(display, False);
+}
+
 std::optional<XArea> XClient::area(XWindow window) const
 {
     XWindowAttributes attributes;

@@ -69,6 +69,9 @@ public:
 
     // Presses and releases a key by its X name ("r", "F10", "Return"); false when nothing was sent.
     bool type(XWindow window, const std::string& key, XKeyState state = XKeyState::Plain);
+    // Moves and resizes the window to `area` of the screen, as a window manager does; returns once
+    // the server has done it.
+    void place(XWindow window, const XArea& area);
 
     // All of the window, at (0, 0); nothing when it has gone.
     std::optional<XArea> area(XWindow window) const;
