@@ -39,6 +39,7 @@ TEST(ResourceLibrary, ServesEveryAssetUnderItsResourcePath)
         {":/wave/BEEP4", "BEEP4.wav"},
         {assets::kBuzzerWave, "BZZZ.wav"},
         {assets::kWindowIcon, "vindrel.ico"},
+        {":/icon/32", "vindrel-32.png"},
         {assets::kLargeIcon, "vindrel-256.png"},
     };
     for (const ResourceRow& row : rows) {
