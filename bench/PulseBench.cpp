@@ -4,9 +4,9 @@
 #include "ChildProcess.h"
 #include "EventLoopWait.h"
 #include "GameDriver.h"
-#include "MonitorRecorder.h"
 #include "PipeWireDaemon.h"
 #include "PulseDaemon.h"
+#include "SinkRecorder.h"
 #include "ToneLengths.h"
 #include "tests/support/GameTestAccess.h"
 
@@ -40,6 +40,12 @@ constexpr double kNotAGapMs = 15.0;
 constexpr auto kHeardFlashTimeout = 5s;
 constexpr auto kPulseChildTimeout = 240s;
 constexpr auto kRecordingTail = 300ms;
+// 128 samples, 2.9 ms: each read says when its last sample arrived.
+constexpr int kRecorderReadSamples = 128;
+// Five milliseconds of digital silence separate two sounds: shorter than
+// the 20 ms gap and than a lost period (11.6 ms), longer than the quiet ends
+// of a tone that 16-bit output rounds to zero.
+constexpr int64_t kMinDropoutSamples = SinkRecorder::kRate * 5 / 1000;
 // The game's period, as the design gives it, for the reference.
 constexpr char kReferenceConfig[] = "[general]\nfrequency = 44100\nperiod_size = 512\nperiods = 3\n";
 
@@ -64,11 +70,33 @@ void printEvent(const char* tag, std::initializer_list<BenchClock::time_point> t
     std::fflush(stdout);
 }
 
-// The first sound that arrives after `at`.
-const MonitorRecorder::Span* heardAfter(const std::vector<MonitorRecorder::Span>& spans, BenchClock::time_point at)
+// A sound at the sink's monitor: when its first sample arrived, and where it lies in the recording.
+struct HeardSound {
+    BenchClock::time_point begin;
+    SoundSpan span;
+    int64_t samples() const { return span.last - span.first; }
+};
+
+// The sounds recorded since `from`: every sample that is not zero, with no silence of
+// kMinDropoutSamples or more inside.
+std::vector<HeardSound> soundsSince(const SinkRecorder& recorder, BenchClock::time_point from)
 {
-    const auto found = std::find_if(spans.begin(), spans.end(), [&](const auto& span) { return span.begin > at; });
-    return found == spans.end() ? nullptr : &*found;
+    const std::vector<int16_t> samples = recorder.samples();
+    const size_t first = std::min(recorder.firstSampleReadFrom(from), samples.size());
+    std::vector<HeardSound> sounds;
+    for (SoundSpan span : soundsIn({samples.begin() + ptrdiff_t(first), samples.end()}, 0, kMinDropoutSamples)) {
+        span.first += int64_t(first);
+        span.last += int64_t(first);
+        sounds.push_back({recorder.arrivalOf(size_t(span.first)), span});
+    }
+    return sounds;
+}
+
+// The first sound that arrives after `at`.
+const HeardSound* heardAfter(const std::vector<HeardSound>& sounds, BenchClock::time_point at)
+{
+    const auto found = std::find_if(sounds.begin(), sounds.end(), [&](const auto& sound) { return sound.begin > at; });
+    return found == sounds.end() ? nullptr : &*found;
 }
 
 struct BusyLoops {
@@ -162,7 +190,7 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         figures.notMeasuredBecause = why;
         return figures;
     }
-    const auto recorder = MonitorRecorder::start(address, monitor, &why);
+    const auto recorder = SinkRecorder::start(address, monitor, &why, kRecorderReadSamples);
     if (!recorder) {
         figures.notMeasuredBecause = why;
         return figures;
@@ -198,10 +226,10 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         return figures;
     }
     // 16-bit output rounds the quietest samples at a tone's ends to zero.
-    auto isWholeTone = [&](const MonitorRecorder::Span& span) {
+    auto isWholeTone = [&](const HeardSound& sound) {
         return std::any_of(tones->begin(), tones->end(), [&](const ToneSamples& tone) {
             const int64_t sounding = tone.length - tone.leadingZeros - tone.trailingZeros;
-            return std::abs(span.samples - sounding) <= kToneEndsRoundedToZero;
+            return std::abs(sound.samples() - sounding) <= kToneEndsRoundedToZero;
         });
     };
     const BenchClock::time_point deadline = BenchClock::now() + kPulseChildTimeout;
@@ -224,9 +252,9 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
     if (!child->waitUntil(BenchClock::now() + 5s))
         figures.problems.push_back(name + ": the game did not finish (it may hang on the pulse driver)");
     std::this_thread::sleep_for(kRecordingTail);
-    const auto spans = recorder->spansSince(gameFrom);
+    const auto sounds = soundsSince(*recorder, gameFrom);
     for (const Key& key : keys) {
-        const auto* heard = heardAfter(spans, key.keyAt);
+        const auto* heard = heardAfter(sounds, key.keyAt);
         if (!heard)
             continue;
         (key.paused ? figures.keyToHeardPausedMs : figures.keyToHeardRunningMs)
@@ -234,10 +262,10 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         figures.lampToHeardMs.push_back(millisecondsBetween(key.lampAt, heard->begin));
     }
     for (const Replay& replay : replays) {
-        std::vector<MonitorRecorder::Span> inside;
-        for (const auto& span : spans) {
-            if (span.begin > replay.begin && span.begin < replay.end + kRecordingTail)
-                inside.push_back(span);
+        std::vector<HeardSound> inside;
+        for (const auto& sound : sounds) {
+            if (sound.begin > replay.begin && sound.begin < replay.end + kRecordingTail)
+                inside.push_back(sound);
         }
         int& tones = replay.loops ? figures.tonesLoaded : figures.tonesIdle;
         int& dropouts = replay.loops ? figures.dropoutsLoaded : figures.dropoutsIdle;
@@ -246,8 +274,8 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         dropouts += std::max(0, int(inside.size()) - kReplayTones);
         // Gaps between two whole tones only: a tone cut short would lengthen one.
         for (size_t i = 0; i + 1 < inside.size(); ++i) {
-            const int64_t silence = inside[i + 1].firstSample - (inside[i].firstSample + inside[i].samples);
-            const double silenceMs = 1000.0 * double(silence) / MonitorRecorder::kRate;
+            const int64_t silence = inside[i + 1].span.first - inside[i].span.last;
+            const double silenceMs = 1000.0 * double(silence) / SinkRecorder::kRate;
             if (isWholeTone(inside[i]) && isWholeTone(inside[i + 1]))
                 (replay.loops ? figures.gapLoadedMs : figures.gapIdleMs).push_back(silenceMs);
             else if (silenceMs < kNotAGapMs)
@@ -280,9 +308,9 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
     }
     bare->waitUntil(BenchClock::now() + 5s);
     std::this_thread::sleep_for(kRecordingTail);
-    const auto referenceSpans = recorder->spansSince(referenceFrom);
+    const auto referenceSounds = soundsSince(*recorder, referenceFrom);
     for (const auto at : plays) {
-        if (const auto* heard = heardAfter(referenceSpans, at))
+        if (const auto* heard = heardAfter(referenceSounds, at))
             figures.referenceToHeardMs.push_back(millisecondsBetween(at, heard->begin));
     }
     return figures;

@@ -3,9 +3,7 @@
 #include "BenchTable.h"
 #include "InProcessBench.h"
 #include "Nominal.h"
-#ifdef VINDREL_BENCH_WITH_PULSE
 #include "PulseBench.h"
-#endif
 #include "RealBinaryBench.h"
 #include "StartupBench.h"
 #include "WaveCaptureBench.h"
@@ -53,12 +51,10 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.bareWindow = argv[++i];
         else if (argument == kWaveCaptureChildOption && hasValue)
             options.waveCaptureChild = argv[++i];
-#ifdef VINDREL_BENCH_WITH_PULSE
         else if (argument == kPulseChildOption)
             options.pulseChild = true;
         else if (argument == "--only-pulse")
             options.onlyPulse = true;
-#endif
         else
             return std::nullopt;
     }
@@ -163,7 +159,6 @@ void addRealBinary(BenchReport& report, const RealBinaryFigures& real)
                              worstAtMost(45.0)));
 }
 
-#ifdef VINDREL_BENCH_WITH_PULSE
 // Measurement noise allowed when one median is to be no worse than another.
 constexpr double kSameWithinMs = 3.0;
 
@@ -226,7 +221,6 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
         report.addNote("  " + tag + " the silences that cut tones: median " + formatValue(cuts->median, 1, "ms") +
                        ", longest " + formatValue(cuts->worst, 1, "ms") + " (" + std::to_string(cuts->runs) + ").");
 }
-#endif
 
 void addNotes(BenchReport& report, const RealBinaryFigures& real)
 {
@@ -303,12 +297,8 @@ int main(int argc, char** argv)
 
     if (!options->waveCaptureChild.empty())
         return runWaveCaptureChild(options->waveCaptureChild);
-#ifdef VINDREL_BENCH_WITH_PULSE
     if (options->pulseChild)
         return runPulseChild();
-#endif
-
-#ifdef VINDREL_BENCH_WITH_PULSE
     if (options->onlyPulse) {
         BenchReport report;
         for (const SoundServer server : {SoundServer::PulseAudio, SoundServer::PipeWire}) {
@@ -319,7 +309,6 @@ int main(int argc, char** argv)
         report.print(stdout);
         return report.allGoalsHeld() ? 0 : 1;
     }
-#endif
     progress("start-up, 3 × 10 launches offscreen and under Xvfb");
     const StartupFigures startup = measureStartup(options->game, options->bareWindow);
     progress("the real program under Xvfb: a game, then two idle cycles of 9 s and an invitation");
@@ -328,23 +317,19 @@ int main(int argc, char** argv)
     const GapFigures gaps = measureGaps(selfProgram());
     progress("in process: 2 replays of 100 tones, 200 keys, 2 time limits");
     const InProcessFigures inProcess = measureInProcess();
-#ifdef VINDREL_BENCH_WITH_PULSE
     progress("through PulseAudio: 60 keys, 600 tones, a bare OpenAL Soft program");
     const PulseFigures pulse = measureThroughPulse(SoundServer::PulseAudio, selfProgram(), options->bareOpenAl);
     progress("through PipeWire: the same");
     const PulseFigures pipeWire = measureThroughPulse(SoundServer::PipeWire, selfProgram(), options->bareOpenAl);
-#endif
 
     BenchReport report;
     addStartup(report, startup);
     addInProcess(report, inProcess, gaps);
     addRealBinary(report, real);
-#ifdef VINDREL_BENCH_WITH_PULSE
     addPulse(report, pulse, SoundServer::PulseAudio);
     addProblems(report, pulse.problems);
     addPulse(report, pipeWire, SoundServer::PipeWire);
     addProblems(report, pipeWire.problems);
-#endif
     addNotes(report, real);
     addProblems(report, startup.problems);
     addProblems(report, real.problems);

@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// Small reads keep the recording close to what the sink plays.
-constexpr size_t kReadSamples = 441;
-
-}  // namespace
-
 struct SinkRecorder::Connection {
     pa_simple* stream = nullptr;
     ~Connection()
@@ -23,12 +16,12 @@ struct SinkRecorder::Connection {
 };
 
 std::unique_ptr<SinkRecorder> SinkRecorder::start(const std::string& server, const std::string& monitor,
-                                                  std::string* why)
+                                                  std::string* why, int readSamples)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
     pa_buffer_attr attributes{};
     attributes.maxlength = uint32_t(-1);
-    attributes.fragsize = uint32_t(kReadSamples * sizeof(int16_t));
+    attributes.fragsize = uint32_t(size_t(readSamples) * sizeof(int16_t));
     int error = 0;
     auto connection = std::make_unique<Connection>();
     connection->stream = pa_simple_new(server.c_str(), "vindrel tests", PA_STREAM_RECORD, monitor.c_str(),
@@ -37,11 +30,12 @@ std::unique_ptr<SinkRecorder> SinkRecorder::start(const std::string& server, con
         *why = std::string("cannot record ") + monitor + ": " + pa_strerror(error);
         return nullptr;
     }
-    return std::unique_ptr<SinkRecorder>(new SinkRecorder(std::move(connection)));
+    return std::unique_ptr<SinkRecorder>(new SinkRecorder(std::move(connection), readSamples));
 }
 
-SinkRecorder::SinkRecorder(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)), thread_([this](std::stop_token stop) { record(stop); })
+SinkRecorder::SinkRecorder(std::unique_ptr<Connection> connection, int readSamples)
+    : connection_(std::move(connection)), readSamples_(size_t(readSamples)),
+      thread_([this](std::stop_token stop) { record(stop); })
 {}
 
 SinkRecorder::~SinkRecorder()
@@ -52,12 +46,14 @@ SinkRecorder::~SinkRecorder()
 
 void SinkRecorder::record(std::stop_token stop)
 {
-    std::vector<int16_t> block(kReadSamples);
+    std::vector<int16_t> block(readSamples_);
     while (!stop.stop_requested()) {
         int error = 0;
         if (pa_simple_read(connection_->stream, block.data(), block.size() * sizeof(int16_t), &error) < 0)
             return;
+        const Clock::time_point at = Clock::now();
         std::lock_guard lock(mutex_);
+        reads_.push_back({at, samples_.size()});
         samples_.insert(samples_.end(), block.begin(), block.end());
     }
 }
@@ -73,4 +69,24 @@ bool SinkRecorder::loudSince(size_t from, int level) const
     std::lock_guard lock(mutex_);
     return std::any_of(samples_.begin() + ptrdiff_t(std::min(from, samples_.size())), samples_.end(),
                        [level](int16_t s) { return std::abs(int(s)) > level; });
+}
+
+size_t SinkRecorder::firstSampleReadFrom(Clock::time_point at) const
+{
+    std::lock_guard lock(mutex_);
+    const auto read = std::find_if(reads_.begin(), reads_.end(), [&](const Read& r) { return r.at >= at; });
+    return read == reads_.end() ? samples_.size() : read->firstSample;
+}
+
+SinkRecorder::Clock::time_point SinkRecorder::arrivalOf(size_t index) const
+{
+    std::lock_guard lock(mutex_);
+    if (reads_.empty())
+        return {};
+    // The last read that begins at or before `index`.
+    const auto read = std::upper_bound(reads_.begin(), reads_.end(), index,
+                                       [](size_t i, const Read& r) { return i < r.firstSample; }) -
+                      1;
+    const auto after = int64_t(read->firstSample + readSamples_ - 1) - int64_t(index);
+    return read->at - std::chrono::nanoseconds(after * 1'000'000'000 / kRate);
 }
