@@ -7,6 +7,7 @@
 #include "tests/sound/Eventually.h"
 #include "tests/sound/TestSounds.h"
 
+#include "LateCycles.h"
 #include "PipeWireDaemon.h"
 #include "SinkRecorder.h"
 
@@ -18,7 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,7 +120,10 @@ private:
     std::jthread thread_;
 };
 
-// A game is judged only if the witness was never kept waiting this long meanwhile.
+// A game is judged only if the witness was never kept waiting this long meanwhile, and the server's
+// graph ran every cycle in time (a cycle that a client of the graph did not finish before the next
+// began plays a quantum of silence, whatever the game did; on this virtual machine a real-time thread
+// of the server is now and then woken 5 to 20 ms late, even when nothing else runs).
 constexpr milliseconds kStarved{10};
 
 // A melody, drawn once: the games below take their tones from it, each from its own place.
@@ -144,9 +150,13 @@ protected:
         if (!server)
             GTEST_SKIP() << why;
         server->useInThisProcess();
-        witness.watchServer({server->pids().back()});  // pipewire-pulse
+        witness.watchServer({server->pidOf("pipewire-pulse")});
+        ASSERT_TRUE(server->startProfiler(&why)) << why;
+        lateCycles.emplace(server->profilerLog());
         recorder = SinkRecorder::start(server->serverAddress(), PipeWireDaemon::monitorSourceName(), &why);
         ASSERT_NE(recorder, nullptr) << why;
+        // The graph runs once the recording has started it.
+        ASSERT_TRUE(eventually([&] { return lateCycles->logging(); })) << "the profiler logged no cycle";
         player = std::make_unique<SoundPlayer>();
         for (const ToneSound& tone : kTones)
             player->load(tone.id, testsound::squareTone(tone.samples, tone.halfPeriod), milliseconds(200));
@@ -184,12 +194,14 @@ protected:
     }
 
     // Rounds 1 to `rounds` of a game: after a lead-in the melody so far, then the player's keys for
-    // it. Every tone is then looked for at the sink, unless the machine starved the test meanwhile.
+    // it. Every tone is then looked for at the sink, unless the machine starved the test or the server
+    // meanwhile.
     void playGame(int rounds, int game)
     {
         played.clear();
         const size_t recordedBefore = recorder->samples().size();
         witness.takeLongest();
+        lateCycles->sinceLastLook();
         for (int round = 1; round <= rounds; ++round) {
             std::this_thread::sleep_for(kLeadIn);
             for (int i = 0; i < round; ++i)
@@ -203,8 +215,11 @@ protected:
         const size_t now = recorder->samples().size();
         ASSERT_TRUE(eventually([&] { return recorder->samples().size() >= now + 13230; }));
         const auto longestWait = witness.takeLongest();
-        if (longestWait >= kStarved) {
-            starved += " " + std::to_string(longestWait.count() / 1000) + " ms";
+        const int late = lateCycles->sinceLastLook();
+        if (longestWait >= kStarved || late > 0) {
+            unjudged += "\n  game " + std::to_string(game) + ": the test waited " +
+                        std::to_string(longestWait.count() / 1000) + " ms for a processor; the server ran " +
+                        std::to_string(late) + " cycles late";
             return;
         }
         ++judged;
@@ -212,12 +227,14 @@ protected:
         expectEveryToneWhole(recordedBefore);
     }
 
-    // Run last: a test whose every game was starved has judged nothing.
+    // Run last: a test whose every game went unjudged has judged nothing. The games left out are
+    // named either way, so that a run shows how often the machine was in the way.
     void skipUnlessJudged()
     {
         if (judged == 0)
-            GTEST_SKIP() << "the machine kept the test off the processor for" << starved
-                         << ": too busy to judge dropouts";
+            GTEST_SKIP() << "too busy to judge dropouts:" << unjudged;
+        if (!unjudged.empty())
+            std::cout << "games not judged:" << unjudged << "\n";
     }
 
     // Compares what the sink played since `recordedBefore` with the tones played, one by one.
@@ -264,7 +281,8 @@ protected:
     std::vector<int> played;
     StallWitness witness;
     int judged = 0;
-    std::string starved;  // how long the witness waited in each game not judged
+    std::optional<LateCycles> lateCycles;
+    std::string unjudged;  // why each game not judged was not
 };
 
 // The start of a game on a server started afresh, a few times over; each server goes with all its

@@ -169,9 +169,10 @@ private:
 };
 
 // Starts `arguments` with `environment`, its output in `log`, ended with the thread that started it
-// even if that one is killed; its id, or 0 (with `why`). `keepFd` is passed on as descriptor 3.
+// even if that one is killed; its id, or 0 (with `why`). `keepFd` is passed on as descriptor 3; the
+// program runs in `directory` if one is given.
 pid_t launch(std::vector<std::string> arguments, Environment& environment, const std::string& log, int keepFd,
-             std::string* why)
+             std::string* why, const std::string& directory = {})
 {
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -199,6 +200,8 @@ pid_t launch(std::vector<std::string> arguments, Environment& environment, const
         }
         if (keepFd >= 0)
             ::dup2(keepFd, 3);
+        if (!directory.empty() && ::chdir(directory.c_str()) != 0)
+            ::_exit(126);
         ::execvpe(argv[0], argv.data(), environment.get());
         ::_exit(127);
     }
@@ -236,9 +239,9 @@ std::unique_ptr<PipeWireDaemon> PipeWireDaemon::start(std::string* why)
         return true;
     };
     const std::string runtime = daemon->directory_ + "/runtime";
-    if (!daemon->startBus(why) || !daemon->spawn("pipewire", why) ||
+    if (!daemon->startBus(why) || !daemon->spawn({"pipewire"}, why) ||
         !waitFor([&] { return acceptsConnections(runtime + "/pipewire-0"); }, "pipewire did not accept clients") ||
-        !daemon->spawn("wireplumber", why) || !daemon->spawn("pipewire-pulse", why) ||
+        !daemon->spawn({"wireplumber"}, why) || !daemon->spawn({"pipewire-pulse"}, why) ||
         !waitFor([&] { return acceptsConnections(daemon->pulseSocket_); }, "pipewire-pulse did not accept clients"))
         return nullptr;
 
@@ -326,16 +329,25 @@ bool PipeWireDaemon::startBus(std::string* why)
     return true;
 }
 
-bool PipeWireDaemon::spawn(const std::string& program, std::string* why)
+bool PipeWireDaemon::spawn(const std::vector<std::string>& arguments, std::string* why, const std::string& directory)
 {
     Environment environment(serverEnvironment(), {"PULSE_SERVER", "PULSE_SINK", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
                                                   "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_CONFIG_DIR", "PIPEWIRE_DEBUG",
                                                   "DISPLAY", "WAYLAND_DISPLAY"});
-    const pid_t pid = launch({program}, environment, directory_ + "/" + program + ".log", -1, why);
+    const std::string& program = arguments.front();
+    const pid_t pid = launch(arguments, environment, directory_ + "/" + program + ".log", -1, why, directory);
     if (pid <= 0)
         return false;
     children_.push_back({program, pid});
     return true;
+}
+
+bool PipeWireDaemon::startProfiler(std::string* why)
+{
+    // It also writes plotting scripts into its working directory when it ends.
+    const std::string directory = directory_ + "/profile";
+    std::filesystem::create_directories(directory);
+    return spawn({"pw-profiler", "-o", profilerLog()}, why, directory) && allRunning(why);
 }
 
 bool PipeWireDaemon::allRunning(std::string* why)
@@ -373,6 +385,15 @@ std::vector<pid_t> PipeWireDaemon::pids() const
     for (const Child& child : children_)
         pids.push_back(child.pid);
     return pids;
+}
+
+pid_t PipeWireDaemon::pidOf(const std::string& program) const
+{
+    for (const Child& child : children_) {
+        if (child.name == program)
+            return child.pid;
+    }
+    return 0;
 }
 
 std::map<std::string, std::string> PipeWireDaemon::clientEnvironment() const

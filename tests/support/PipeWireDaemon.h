@@ -24,8 +24,11 @@ public:
     PipeWireDaemon(const PipeWireDaemon&) = delete;
     PipeWireDaemon& operator=(const PipeWireDaemon&) = delete;
 
-    // The processes, in the order they were started: the bus, pipewire, wireplumber, pipewire-pulse.
+    // The processes, in the order they were started: the bus, pipewire, wireplumber, pipewire-pulse,
+    // and the profiler once started.
     std::vector<pid_t> pids() const;
+    // The process that runs `program`, or 0.
+    pid_t pidOf(const std::string& program) const;
     // For PULSE_SERVER: "unix:" and the path of pipewire-pulse's socket.
     std::string serverAddress() const { return "unix:" + pulseSocket_; }
     // The null sink, and the source that records what it plays.
@@ -37,6 +40,11 @@ public:
     // The same, set in this process (for OpenAL Soft's pulse driver opened in-process).
     void useInThisProcess() const;
 
+    // Starts PipeWire's own profiler on this server, which logs every cycle of its graph to
+    // profilerLog() as it runs; false (with `why`) when it cannot be started.
+    bool startProfiler(std::string* why);
+    std::string profilerLog() const { return directory_ + "/profile/profiler.log"; }
+
 private:
     struct Child {
         std::string name;
@@ -45,10 +53,10 @@ private:
 
     explicit PipeWireDaemon(std::string directory);
     bool startBus(std::string* why);
-    bool spawn(const std::string& program, std::string* why);
+    // Starts one of the server's programs, or a client of it, in `directory` if one is given.
+    bool spawn(const std::vector<std::string>& arguments, std::string* why, const std::string& directory = {});
     // Whether each child is still running; `why` names the first that is not.
     bool allRunning(std::string* why);
-    bool loadNullSink(std::string* why);
     void writeConfiguration() const;
     std::map<std::string, std::string> serverEnvironment() const;
 
