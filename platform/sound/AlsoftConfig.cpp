@@ -38,7 +38,7 @@ AlsoftConfig::AlsoftConfig()
 {
     if (const char* own = std::getenv(kVariable); own && *own)
         return;
-    mFile = writeUniqueFile("[general]\n"
+    file_ = writeUniqueFile("[general]\n"
                             "frequency = " +
                             std::to_string(kSampleRate) +
                             "\n"
@@ -51,17 +51,17 @@ AlsoftConfig::AlsoftConfig()
                             "resampler = bsinc12\n"
                             "[pulse]\n"
                             "fix-rate = true\n");
-    if (!mFile.empty())
-        ::setenv(kVariable, mFile.c_str(), 1);
+    if (!file_.empty())
+        ::setenv(kVariable, file_.c_str(), 1);
 }
 
 AlsoftConfig::~AlsoftConfig()
 {
-    if (mFile.empty())
+    if (file_.empty())
         return;
     ::unsetenv(kVariable);
     std::error_code ignored;
-    std::filesystem::remove(mFile, ignored);
+    std::filesystem::remove(file_, ignored);
 }
 
 void AlsoftConfig::useForThisProcess()

@@ -31,5 +31,5 @@ public:
     static constexpr int kPeriods = 3;
 
 private:
-    std::filesystem::path mFile;
+    std::filesystem::path file_;
 };

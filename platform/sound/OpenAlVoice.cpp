@@ -111,6 +111,8 @@ private:
 struct OpenAlVoice::LossWatch {
     std::atomic<bool> lost{false};
     std::function<void()> onLost;
+    // Set once the library reports to this watch; the voice unregisters it through the same call.
+    EventCallbackProc setCallback = nullptr;
 
     static void AL_APIENTRY onEvent(ALenum type, ALuint, ALuint, ALsizei, const ALchar*, void* user)
     {
@@ -160,6 +162,7 @@ void OpenAlVoice::watchForLoss(std::function<void()> onLost)
     auto control = reinterpret_cast<EventControlProc>(openal::alGetProcAddress("alEventControlSOFT"));
     if (!setCallback || !control)
         return;
+    lossWatch_->setCallback = setCallback;
     setCallback(&LossWatch::onEvent, lossWatch_.get());
     control(1, &kEventDisconnected, AL_TRUE);
 }
@@ -241,10 +244,8 @@ OpenAlVoice::~OpenAlVoice()
             openal::alDeleteBuffers(1, &sound.buffer);
         if (gapBuffer_)
             openal::alDeleteBuffers(1, &gapBuffer_);
-        if (lossWatch_ && openal::alIsExtensionPresent(kEventsExtension)) {
-            if (auto setCallback = reinterpret_cast<EventCallbackProc>(openal::alGetProcAddress("alEventCallbackSOFT")))
-                setCallback(nullptr, nullptr);
-        }
+        if (lossWatch_ && lossWatch_->setCallback)
+            lossWatch_->setCallback(nullptr, nullptr);
     }
     if (!setThreadContext_)
         openal::alcMakeContextCurrent(nullptr);

@@ -66,6 +66,7 @@ Voice& SoundPlayer::voice(Waiting waiting)
             keeper_->retire(std::move(voice_));
         }
         if (!voice_ || !voice_->hasDevice()) {
+            // The first request sets the library up; later ones ask for a new opening.
             openDevice();
             keeper_->request();
             use(waiting == Waiting::Briefly ? keeper_->take(kOpeningPatience) : keeper_->takeWhenSettled());
