@@ -1,6 +1,6 @@
 // The reference for the time until a tone is heard: a bare OpenAL Soft
 // program that opens the default device (the bench gives it the game's
-// period through ALSOFT_CONF), and plays a 200 ms tone on one source every
+// configuration through ALSOFT_CONF), and plays a 200 ms tone on one source every
 // 300 ms, printing the steady clock just before each alSourcePlay.
 #include <AL/al.h>
 #include <AL/alc.h>

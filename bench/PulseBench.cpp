@@ -11,6 +11,7 @@
 #include "tests/support/GameTestAccess.h"
 
 #include "engine/Game.h"
+#include "platform/sound/AlsoftConfig.h"
 
 #include <QTemporaryDir>
 
@@ -46,9 +47,6 @@ constexpr int kRecorderReadSamples = 128;
 // the 20 ms gap and than a lost period (11.6 ms), longer than the quiet ends
 // of a tone that 16-bit output rounds to zero.
 constexpr int64_t kMinDropoutSamples = SinkRecorder::kRate * 5 / 1000;
-// The game's period, as the design gives it, for the reference.
-constexpr char kReferenceConfig[] = "[general]\nfrequency = 44100\nperiod_size = 512\nperiods = 3\n";
-
 long long stamp(BenchClock::time_point at)
 {
     return static_cast<long long>(at.time_since_epoch().count());
@@ -283,10 +281,10 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         }
     }
 
-    // The reference, on the same server with the game's period.
+    // The reference, on the same server with the game's configuration.
     QTemporaryDir directory;
     const std::string configPath = directory.filePath(QStringLiteral("alsoft.conf")).toStdString();
-    std::ofstream(configPath) << kReferenceConfig;
+    std::ofstream(configPath) << AlsoftConfig::contents();
     environment["ALSOFT_CONF"] = configPath;
     const BenchClock::time_point referenceFrom = BenchClock::now();
     ChildProcess::Launch reference;

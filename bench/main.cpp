@@ -167,7 +167,10 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
 {
     const std::string tag = server == SoundServer::PulseAudio ? "(pulse)" : "(pipewire)";
     const std::string pausedRow = "key to tone heard, device paused " + tag;
-    const std::string keyGoal = "median ≤ 30 ms, ≤ reference + 3 ms";
+    // PipeWire's graph and pulse layer add their own latency to any client's: there the game is held
+    // to the bare program alone.
+    const bool within30Ms = server == SoundServer::PulseAudio;
+    const std::string keyGoal = within30Ms ? "median ≤ 30 ms, ≤ reference + 3 ms" : "median ≤ reference + 3 ms";
     if (!pulse.notMeasuredBecause.empty()) {
         const std::string why = "n/a: " + pulse.notMeasuredBecause;
         for (const std::string& figure : {pausedRow, std::string("key to tone heard, device running"),
@@ -180,8 +183,8 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     const auto running = summarize(pulse.keyToHeardRunningMs, WorstIs::Highest);
     const double referenceMedian = reference ? reference->median : 0;
     const double runningMedian = running ? running->median : 0;
-    auto keyGoalCheck = [referenceMedian](const Summary& s) {
-        return s.median <= 30.0 && s.median <= referenceMedian + kSameWithinMs;
+    auto keyGoalCheck = [referenceMedian, within30Ms](const Summary& s) {
+        return (!within30Ms || s.median <= 30.0) && s.median <= referenceMedian + kSameWithinMs;
     };
     report.addRow(summaryRow(pausedRow, summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
                              keyGoal + ", ≤ running + 3 ms", [&](const Summary& s) {
@@ -189,7 +192,7 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
                              }));
     report.addRow(summaryRow("key to tone heard, device running", running, 1, "ms", keyGoal, keyGoalCheck));
     report.addRow(summaryRow("  bare OpenAL Soft program, play to heard", reference, 1, "ms",
-                             "reference, same period"));
+                             "reference, same configuration"));
     report.addRow(summaryRow("lamp lit to tone heard", summarize(pulse.lampToHeardMs, WorstIs::Highest), 1, "ms",
                              "information (output latency)"));
     report.addRow(summaryRow("gap between tones, at the sink",
@@ -211,7 +214,7 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
                        "the window (and from the lit lamp painted) to the tone's first sample at the monitor; then 2 × "
                        "150-tone replays idle and 2 beside two busy loops in the game's process: gaps between two whole "
                        "tones (the goal on the idle replays), dropouts = sounds beyond the tones played. Reference: a "
-                       "bare OpenAL Soft program with the same period playing a 200 ms tone every 300 ms, "
+                       "bare OpenAL Soft program with the game's configuration playing a 200 ms tone every 300 ms, "
                        "alSourcePlay to heard.");
     else
         report.addNote("pipewire: the same through the bench's own PipeWire server (pipewire, wireplumber and "

@@ -34,23 +34,28 @@ std::filesystem::path writeUniqueFile(const std::string& text)
 
 }  // namespace
 
+std::string AlsoftConfig::contents()
+{
+    return "[general]\n"
+           "frequency = " +
+           std::to_string(kSampleRate) +
+           "\n"
+           "period_size = " +
+           std::to_string(kPeriodSamples) +
+           "\n"
+           "periods = " +
+           std::to_string(kPeriods) +
+           "\n"
+           "resampler = bsinc12\n"
+           "[pulse]\n"
+           "fix-rate = true\n";
+}
+
 AlsoftConfig::AlsoftConfig()
 {
     if (const char* own = std::getenv(kVariable); own && *own)
         return;
-    file_ = writeUniqueFile("[general]\n"
-                            "frequency = " +
-                            std::to_string(kSampleRate) +
-                            "\n"
-                            "period_size = " +
-                            std::to_string(kPeriodSamples) +
-                            "\n"
-                            "periods = " +
-                            std::to_string(kPeriods) +
-                            "\n"
-                            "resampler = bsinc12\n"
-                            "[pulse]\n"
-                            "fix-rate = true\n");
+    file_ = writeUniqueFile(contents());
     if (!file_.empty())
         ::setenv(kVariable, file_.c_str(), 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // OpenAL Soft 1.19 takes the mixing period only from its configuration files (it ignores ALC_REFRESH),
 // and reads them once, when the first device is opened. While this object lives, ALSOFT_CONF names a
@@ -26,6 +27,9 @@ public:
     // The same for the rest of the process, once, and OpenAL Soft's own log silenced (unless the user
     // has set its level). Call it while no other thread reads the environment.
     static void useForThisProcess();
+
+    // What the file says; a program that is to play as the game does uses the same.
+    static std::string contents();
 
     static constexpr int kPeriodSamples = 512;
     static constexpr int kPeriods = 3;
