@@ -121,9 +121,9 @@ private:
 };
 
 // A game is judged only if the witness was never kept waiting this long meanwhile, and the server's
-// graph ran every cycle in time (a cycle that a client of the graph did not finish before the next
-// began plays a quantum of silence, whatever the game did; on this virtual machine a real-time thread
-// of the server is now and then woken 5 to 20 ms late, even when nothing else runs).
+// graph ran every cycle in time: a cycle that a client of the graph did not finish before the next
+// began plays a quantum of silence, whatever the game did. On a virtual machine the server's
+// real-time thread is now and then woken 5 to 20 ms late, even when nothing else runs.
 constexpr milliseconds kStarved{10};
 
 // A melody, drawn once: the games below take their tones from it, each from its own place.
