@@ -47,6 +47,7 @@ constexpr int kRecorderReadSamples = 128;
 // the 20 ms gap and than a lost period (11.6 ms), longer than the quiet ends
 // of a tone that 16-bit output rounds to zero.
 constexpr int64_t kMinDropoutSamples = SinkRecorder::kRate * 5 / 1000;
+
 long long stamp(BenchClock::time_point at)
 {
     return static_cast<long long>(at.time_since_epoch().count());

@@ -31,7 +31,7 @@ protected:
     bool nextGameIsHeard(const RunningGame& running)
     {
         startGame1(running);
-        const size_t before = recorder->samples().size();
+        const size_t before = recorder->sampleCount();
         EXPECT_TRUE(waitUntil([&] { return running.game().inGame() && !running.game().busy(); }, kOutageWaitMs));
         return waitUntil([&] { return recorder->loudSince(before, kAudible); }, kOutageWaitMs);
     }

@@ -84,8 +84,8 @@ protected:
     // The recording up to the end of the sounds played so far, with the sink's latency to spare.
     std::vector<int16_t> recordingSoFar() const
     {
-        const size_t now = pulse.recorder->samples().size();
-        EXPECT_TRUE(eventually([&] { return pulse.recorder->samples().size() >= now + 8820; }));  // 200 ms at 44.1 kHz
+        const size_t now = pulse.recorder->sampleCount();
+        EXPECT_TRUE(eventually([&] { return pulse.recorder->sampleCount() >= now + 8820; }));  // 200 ms at 44.1 kHz
         return pulse.recorder->samples();
     }
 

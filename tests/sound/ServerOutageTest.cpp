@@ -65,9 +65,9 @@ protected:
     bool heardAgain(SoundPlayer& player)
     {
         return eventually([&] {
-            const size_t before = recorder->samples().size();
+            const size_t before = recorder->sampleCount();
             playTimed(player);
-            return eventually([&] { return recorder->samples().size() > before + 2 * kOutageToneSamples; }) &&
+            return eventually([&] { return recorder->sampleCount() > before + 2 * kOutageToneSamples; }) &&
                    recorder->loudSince(before, kHeardLevel);
         });
     }
@@ -122,7 +122,7 @@ TEST_F(ServerOutage, ARestartedServerIsHeardAgainWithOneLineForTheLossAndOneForT
     // Nothing plays meanwhile, so nothing asks for the device: it is tried about once a second
     // on its own, and the first sound after that second is heard.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const size_t before = recorder->samples().size();
+    const size_t before = recorder->sampleCount();
     expectPaced(playTimed(*player));
     EXPECT_TRUE(eventually([&] { return recorder->loudSince(before, kHeardLevel); }))
         << "the first sound after the return";

@@ -164,7 +164,7 @@ protected:
         std::this_thread::sleep_for(kStartUpPause);
         // A null sink that has just started may play its first stream late, and the player then
         // restarts the device: that is not what is judged here, so a first tone is heard first.
-        const size_t beforeFirst = recorder->samples().size();
+        const size_t beforeFirst = recorder->sampleCount();
         player->play(kTones[0].id);
         ASSERT_TRUE(eventually([&] {
             const std::vector<int16_t> recorded = recorder->samples();
@@ -199,7 +199,7 @@ protected:
     void playGame(int rounds, int game)
     {
         played.clear();
-        const size_t recordedBefore = recorder->samples().size();
+        const size_t recordedBefore = recorder->sampleCount();
         witness.takeLongest();
         lateCycles->sinceLastLook();
         for (int round = 1; round <= rounds; ++round) {
@@ -212,8 +212,8 @@ protected:
             }
         }
         // The last tone has reached the sink once 300 ms more have been recorded.
-        const size_t now = recorder->samples().size();
-        ASSERT_TRUE(eventually([&] { return recorder->samples().size() >= now + 13230; }));
+        const size_t now = recorder->sampleCount();
+        ASSERT_TRUE(eventually([&] { return recorder->sampleCount() >= now + 13230; }));
         const auto longestWait = witness.takeLongest();
         const int late = lateCycles->sinceLastLook();
         if (longestWait >= kStarved || late > 0) {

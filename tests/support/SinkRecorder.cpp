@@ -64,6 +64,12 @@ std::vector<int16_t> SinkRecorder::samples() const
     return samples_;
 }
 
+size_t SinkRecorder::sampleCount() const
+{
+    std::lock_guard lock(mutex_);
+    return samples_.size();
+}
+
 bool SinkRecorder::loudSince(size_t from, int level) const
 {
     std::lock_guard lock(mutex_);

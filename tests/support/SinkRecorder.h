@@ -31,6 +31,8 @@ public:
     SinkRecorder& operator=(const SinkRecorder&) = delete;
 
     std::vector<int16_t> samples() const;
+    // How many samples are recorded so far, without copying them.
+    size_t sampleCount() const;
     // Whether a sample recorded from index `from` on is louder than `level`, either way.
     bool loudSince(size_t from, int level) const;
     // The index of the first sample of the first read at or after `at`: the recording from then on.
