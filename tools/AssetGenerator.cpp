@@ -7,6 +7,7 @@
 #include "tools/DetMath.h"
 #include "tools/IconFile.h"
 #include "tools/IconPainter.h"
+#include "tools/IconSetFile.h"
 #include "tools/LampGeometry.h"
 #include "tools/LampPainter.h"
 #include "tools/Quantiser.h"
@@ -24,6 +25,8 @@ constexpr int kBoardSupersample = 4;
 constexpr int kFullPalette = 256;
 constexpr int kIconSize = 32;
 constexpr int kLargeIconSize = 256;
+// The sizes the Linux package installs and the game's windows carry; the Windows icon holds them all.
+constexpr int kInstalledIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 const Rgb8 kWhite{255, 255, 255};
 const Rgb8 kBrightestLitColour{255, 254, 254};  // a lit pixel must never be pure white
 
@@ -112,14 +115,16 @@ void writeSounds(const std::string& directory)
     writeFile(pathIn(directory, buzzerSound().name + ".wav"), encodeWave(synthesiseBuzzer(buzzerSound())));
 }
 
-void writePng(const std::string& path, const QImage& image)
+std::vector<std::uint8_t> writePng(const std::string& path, const QImage& image)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
         throw std::runtime_error("cannot encode " + path);
-    writeFile(path, std::vector<std::uint8_t>(png.begin(), png.end()));
+    std::vector<std::uint8_t> bytes(png.begin(), png.end());
+    writeFile(path, bytes);
+    return bytes;
 }
 
 // The small icon as the desktop wants it: the same pixels, transparency as alpha.
@@ -135,7 +140,7 @@ QImage smallIconImage(const IndexedImage& indexed, const std::vector<bool>& tran
     return image;
 }
 
-void writeSmallIcon(const std::string& directory)
+QImage writeSmallIcon(const std::string& directory)
 {
     const IconPicture icon = paintIcon(kIconSize);
     std::vector<bool> transparent;
@@ -149,10 +154,13 @@ void writeSmallIcon(const std::string& directory)
     IndexedImage indexed = quantise(pixels, kIconSize, kIconSize, kFullPalette, PaletteUse::AsFitted);
     indexed.palette.resize(kFullPalette, Rgb8{0, 0, 0});
     writeFile(pathIn(directory, "vindrel.ico"), encodeIcon(indexed, transparent));
-    writePng(pathIn(directory, "vindrel-32.png"), smallIconImage(indexed, transparent));
+    const QImage image = smallIconImage(indexed, transparent);
+    writePng(pathIn(directory, "vindrel-32.png"), image);
+    return image;
 }
 
-void writeLargeIcon(const std::string& directory)
+// Returns the PNG's bytes.
+std::vector<std::uint8_t> writeLargeIcon(const std::string& directory)
 {
     const IconPicture icon = paintIcon(kLargeIconSize);
     QImage image(kLargeIconSize, kLargeIconSize, QImage::Format_ARGB32);
@@ -162,17 +170,52 @@ void writeLargeIcon(const std::string& directory)
             const std::uint8_t a = to8Bit(icon.alpha[std::size_t(y) * kLargeIconSize + std::size_t(x)]);
             image.setPixel(x, y, qRgba(c.r, c.g, c.b, a));
         }
-    writePng(pathIn(directory, "vindrel-256.png"), image);
+    return writePng(pathIn(directory, "vindrel-256.png"), image);
+}
+
+std::vector<std::uint32_t> straightArgb(const QImage& image)
+{
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < straight.height(); ++y)
+        for (int x = 0; x < straight.width(); ++x)
+            pixels.push_back(straight.pixel(x, y));
+    return pixels;
+}
+
+// Each size as the package installs it: the 32-pixel and 256-pixel pictures as drawn, the others
+// scaled from the large PNG just as the program scales it. The large one stays a PNG (an
+// uncompressed 256-pixel entry would be a quarter of a megabyte); the small ones are plain 32-bit
+// bitmaps with a mask, which every reader of icon files takes and which need no PNG encoder to
+// come out the same.
+void writeWindowsIcon(const std::string& path, const QImage& small, const std::vector<std::uint8_t>& largePng)
+{
+    const QImage large = QImage::fromData(largePng.data(), int(largePng.size()), "PNG");
+    if (large.isNull())
+        throw std::runtime_error("cannot read back the large icon");
+    std::vector<IconSetImage> images;
+    for (const int size : kInstalledIconSizes) {
+        IconSetImage entry;
+        entry.size = size;
+        if (size == kLargeIconSize)
+            entry.png = largePng;
+        else if (size == kIconSize)
+            entry.argb = straightArgb(small);
+        else
+            entry.argb = straightArgb(large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        images.push_back(entry);
+    }
+    writeFile(path, encodeIconSet(images));
 }
 
 }  // namespace
 
-void generateAssets(const std::string& directory)
+void generateAssets(const std::string& directory, const std::string& windowsIconPath)
 {
     writeSounds(directory);
     writeMaskAndScratch(directory);
     writeLitLamp(directory);
-    writeSmallIcon(directory);
-    writeLargeIcon(directory);
+    const QImage small = writeSmallIcon(directory);
+    writeWindowsIcon(windowsIconPath, small, writeLargeIcon(directory));
     writeBoard(directory);
 }

@@ -3,5 +3,6 @@
 #include <string>
 
 // Draws and synthesises every picture, sound and icon of the board into
-// directory; the same bytes every time.
-void generateAssets(const std::string& directory);
+// directory, and the Windows program's icon, every installed size in one file, to
+// windowsIconPath; the same bytes every time.
+void generateAssets(const std::string& directory, const std::string& windowsIconPath);

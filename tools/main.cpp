@@ -1,5 +1,6 @@
 // vindrel-assetgen: draws the board's pictures and icon and synthesises its
-// sounds into the given directory. Usage: vindrel-assetgen OUTPUT-DIRECTORY
+// sounds into the given directory, and writes the Windows program's icon file.
+// Usage: vindrel-assetgen OUTPUT-DIRECTORY WINDOWS-ICON-FILE
 
 #include "tools/AssetGenerator.h"
 
@@ -11,8 +12,9 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY\n", argv[0]);
+    // Both named: with the icon file left out, a regeneration would leave a stale one behind.
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY WINDOWS-ICON-FILE\n", argv[0]);
         return 2;
     }
     // Fonts are read from their files; no display is needed.
@@ -27,7 +29,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     try {
-        generateAssets(directory.toStdString());
+        generateAssets(directory.toStdString(), argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vindrel-assetgen: %s\n", e.what());
         return 1;

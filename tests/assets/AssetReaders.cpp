@@ -2,6 +2,7 @@
 
 #include "platform/sound/WaveFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -71,6 +72,11 @@ std::vector<std::uint8_t> readBytes(const std::string& path)
 std::string committedAsset(const std::string& fileName)
 {
     return std::string(VINDREL_ASSET_DIR) + "/" + fileName;
+}
+
+std::string committedWindowsIcon()
+{
+    return VINDREL_WINDOWS_ICON;
 }
 
 BitmapData parseBitmap(const std::vector<std::uint8_t>& bytes)
@@ -196,4 +202,70 @@ IconData parseIcon(const std::vector<std::uint8_t>& bytes)
         }
     }
     return icon;
+}
+
+IconDirectory parseIconDirectory(const std::vector<std::uint8_t>& bytes)
+{
+    Reader in(bytes);
+    IconDirectory directory;
+    directory.reserved = in.u16();
+    directory.type = in.u16();
+    const int count = in.u16();
+    for (int i = 0; i < count; ++i) {
+        IconDirectoryEntry entry;
+        entry.width = in.u8();
+        entry.height = in.u8();
+        entry.colours = in.u8();
+        entry.reserved = in.u8();
+        entry.planes = in.u16();
+        entry.bitCount = in.u16();
+        entry.bytes = in.u32();
+        entry.offset = in.u32();
+        directory.entries.push_back(entry);
+    }
+    return directory;
+}
+
+std::vector<std::uint8_t> iconEntryData(const std::vector<std::uint8_t>& bytes, const IconDirectoryEntry& entry)
+{
+    if (std::size_t(entry.offset) + entry.bytes > bytes.size())
+        throw std::runtime_error("icon entry runs past the end of the file");
+    const auto start = bytes.begin() + std::ptrdiff_t(entry.offset);
+    return {start, start + std::ptrdiff_t(entry.bytes)};
+}
+
+bool isPng(const std::vector<std::uint8_t>& data)
+{
+    static const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() >= sizeof signature && std::equal(std::begin(signature), std::end(signature), data.begin());
+}
+
+IconBitmap32 parseIconBitmap32(const std::vector<std::uint8_t>& data)
+{
+    Reader in(data);
+    IconBitmap32 bitmap;
+    bitmap.infoSize = in.u32();
+    bitmap.width = in.i32();
+    bitmap.height = in.i32();
+    bitmap.planes = in.u16();
+    bitmap.bitsPerPixel = in.u16();
+    bitmap.compression = in.u32();
+    if (bitmap.bitsPerPixel != 32 || bitmap.width <= 0 || bitmap.height != 2 * bitmap.width)
+        throw std::runtime_error("not a square 32-bit icon bitmap");
+    const std::size_t side = std::size_t(bitmap.width);
+    const std::size_t maskRow = (side + 31) / 32 * 4;
+    const std::size_t colourStart = bitmap.infoSize;
+    const std::size_t maskStart = colourStart + side * side * 4;
+    bitmap.argb.assign(side * side, 0);
+    bitmap.masked.assign(side * side, false);
+    for (std::size_t stored = 0; stored < side; ++stored) {
+        const std::size_t y = side - 1 - stored;  // bottom row first
+        for (std::size_t x = 0; x < side; ++x) {
+            in.seek(colourStart + (stored * side + x) * 4);
+            bitmap.argb[y * side + x] = in.u32();
+            in.seek(maskStart + stored * maskRow + x / 8);
+            bitmap.masked[y * side + x] = (in.u8() >> (7 - x % 8)) & 1;
+        }
+    }
+    return bitmap;
 }

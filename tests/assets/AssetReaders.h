@@ -9,6 +9,7 @@
 
 std::vector<std::uint8_t> readBytes(const std::string& path);
 std::string committedAsset(const std::string& fileName);  // path under resources/assets
+std::string committedWindowsIcon();                       // resources/vindrel.ico
 
 struct Rgb {
     int r = 0;
@@ -77,3 +78,42 @@ struct IconData {
 };
 
 IconData parseIcon(const std::vector<std::uint8_t>& bytes);
+
+// A multi-image icon file's directory, entries in file order.
+struct IconDirectoryEntry {
+    int width = 0;  // as stored: 0 means 256
+    int height = 0;
+    int colours = 0;
+    int reserved = 0;
+    int planes = 0;
+    int bitCount = 0;
+    std::uint32_t bytes = 0;
+    std::uint32_t offset = 0;
+};
+
+struct IconDirectory {
+    int reserved = 0;
+    int type = 0;
+    std::vector<IconDirectoryEntry> entries;
+};
+
+IconDirectory parseIconDirectory(const std::vector<std::uint8_t>& bytes);
+
+// The data of one entry, checked to lie inside the file.
+std::vector<std::uint8_t> iconEntryData(const std::vector<std::uint8_t>& bytes, const IconDirectoryEntry& entry);
+
+bool isPng(const std::vector<std::uint8_t>& data);
+
+// A 32-bit bitmap entry: its header, straight 0xAARRGGBB pixels and its AND mask, top row first.
+struct IconBitmap32 {
+    std::uint32_t infoSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // colour rows plus mask rows
+    int planes = 0;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::vector<std::uint32_t> argb;
+    std::vector<bool> masked;
+};
+
+IconBitmap32 parseIconBitmap32(const std::vector<std::uint8_t>& data);

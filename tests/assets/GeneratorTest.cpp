@@ -1,5 +1,6 @@
 #include "AssetReaders.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -25,24 +26,34 @@ TEST(AssetGenerator, ReproducesEveryCommittedFileByteForByte)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     generator.setProcessEnvironment(environment);
-    generator.start(VINDREL_ASSETGEN, {output.path()});
+    // Laid out as under resources/.
+    const QString windowsIcon = output.filePath("vindrel.ico");
+    generator.start(VINDREL_ASSETGEN, {output.filePath("assets"), windowsIcon});
     ASSERT_TRUE(generator.waitForFinished(kGeneratorTimeoutMs));
     ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 
     for (const std::string& name : kGeneratedFiles) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(readBytes(output.filePath(QString::fromStdString(name)).toStdString()) ==
+        EXPECT_TRUE(readBytes(output.filePath("assets/" + QString::fromStdString(name)).toStdString()) ==
                     readBytes(committedAsset(name)));
     }
+    EXPECT_TRUE(readBytes(windowsIcon.toStdString()) == readBytes(committedWindowsIcon())) << "resources/vindrel.ico";
 }
 
-TEST(AssetGenerator, RefusesToRunWithoutAnOutputDirectory)
+TEST(AssetGenerator, RefusesToRunWithoutBothOutputs)
 {
-    QProcess generator;
-    generator.start(VINDREL_ASSETGEN, {});
-    ASSERT_TRUE(generator.waitForFinished(kGeneratorTimeoutMs));
-    EXPECT_NE(generator.exitCode(), 0);
+    QTemporaryDir output;
+    ASSERT_TRUE(output.isValid());
+    const QStringList cases[] = {{}, {output.filePath("assets")}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess generator;
+        generator.start(VINDREL_ASSETGEN, arguments);
+        ASSERT_TRUE(generator.waitForFinished(kGeneratorTimeoutMs));
+        EXPECT_NE(generator.exitCode(), 0);
+        EXPECT_TRUE(QDir(output.path()).isEmpty()) << "nothing written";
+    }
 }
 
 }  // namespace
