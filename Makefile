@@ -1,4 +1,5 @@
-# The commands: `make run`, `make test` and `make package`. They install what is missing first.
+# The commands: `make run`, `make test`, `make package`, `make windows` and `make test-windows`.
+# They install what is missing first.
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # Most tests wait on real time (tones, the player's seconds), not on a core; sanitized
@@ -13,7 +14,8 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 TSAN_FLAGS := -fsanitize=thread -O1 -g
 ASAN_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g
 
-.PHONY: all deps build run test test-main test-tsan test-asan build-tsan build-asan bench package clean
+.PHONY: all deps build run test test-main test-tsan test-asan build-tsan build-asan bench package clean \
+	deps-windows build-windows windows test-windows
 
 all: build
 
@@ -67,5 +69,31 @@ package: build
 bench: build
 	@$(HEADLESS) $(BUILD_DIR)/bench/vindrel-bench
 
+# The Windows program, cross-built with MinGW-w64 against a Qt built once per machine from Debian's
+# source (scripts/build-qt-windows, cached under ~/.cache/vindrel), and its suite under Wine.
+WINDOWS_DIR ?= build-windows
+
+deps-windows:
+	@sh scripts/install-deps windows
+
+build-windows: deps-windows
+	@qt="$$(sh scripts/build-qt-windows | tail -n 1)" && \
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_FIND_ROOT_PATH="$$qt" \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# vindrel-<version>-win64.zip in the project's root: the program and every DLL it needs.
+windows: build-windows
+	@cd $(WINDOWS_DIR) && cpack -G ZIP -B $(CURDIR)/$(WINDOWS_DIR)/package >/dev/null
+	@rm -f vindrel-*-win64.zip
+	@cp $(WINDOWS_DIR)/package/vindrel-*-win64.zip .
+	@ls vindrel-*-win64.zip
+
+test-windows: build-windows
+	@sh tests/windows/wine-prefix.sh $(CURDIR)/$(WINDOWS_DIR)/wine-prefix
+	@cd $(WINDOWS_DIR) && WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix ctest --output-on-failure -j $(TEST_JOBS); \
+		status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix wineserver -k 2>/dev/null; exit $$status
+
 clean:
-	rm -rf $(BUILD_DIR) build-tsan build-asan vindrel_*.deb
+	rm -rf $(BUILD_DIR) build-tsan build-asan $(WINDOWS_DIR) vindrel_*.deb vindrel-*-win64.zip

@@ -1,7 +1,7 @@
 #include "CGameApp.h"
 
 #include "CMainFrame.h"
-#include "DisplayLoss.h"
+#include "platform/system/DisplayLoss.h"
 #include "ExitCleanup.h"
 #include "StartupTrace.h"
 #include "app/about/CAboutDlg.h"
@@ -28,7 +28,7 @@ CGameApp::CGameApp()
     sound_ = std::make_unique<SoundPlayer>(SoundOutput::Device, DeviceOpening::OnRequest);
     records_ = std::make_unique<RecordStore>();
     exitCleanup::watch(this);
-    reportDisplayLossInOneLine();
+    reportDisplayLossInOneLine(exitCleanup::runNow);
 }
 
 CGameApp::~CGameApp()

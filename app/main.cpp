@@ -1,8 +1,8 @@
 #include "CGameApp.h"
 #include "CommandLine.h"
-#include "DisplayCheck.h"
 #include "StartupTrace.h"
 #include "platform/sound/SoundPlayer.h"
+#include "platform/system/DisplayCheck.h"
 
 #include <QApplication>
 

@@ -24,8 +24,13 @@ function(vindrel_share_precompiled_headers host headers)
 endfunction()
 
 function(vindrel_use_precompiled_headers)
+    # A Windows program's main() is renamed by a macro of Qt's entry point, which the header lacks.
+    set(program vindrel)
+    if(WIN32)
+        set(program "")
+    endif()
     vindrel_share_precompiled_headers(vindrel_dialog "${VINDREL_WIDGETS_HEADERS}"
-        vindrel_board vindrel_records vindrel_about vindrel_app vindrel
+        vindrel_board vindrel_records vindrel_about vindrel_app ${program}
         vindrel-bench-bare-window)
     vindrel_share_precompiled_headers(vindrel_record_writer "${VINDREL_WIDGETS_HEADERS}"
         vindrel_dialog_tests vindrel_records_tests app_tests)

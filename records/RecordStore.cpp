@@ -2,6 +2,7 @@
 
 #include "records/AbandonedLock.h"
 #include "records/RecordWriteDiagnosis.h"
+#include "platform/system/UserSettings.h"
 #include "resources/Strings.h"
 
 #include <QDir>
@@ -71,6 +72,9 @@ RecordStore::RecordStore(QString settingsFile) : settingsFile_(std::move(setting
 
 std::unique_ptr<QSettings> RecordStore::openSection() const
 {
+    if (settingsFile_.isEmpty())
+        userSettings::createGroup(QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName),
+                                  QString::fromLatin1(kSection));
     auto settings = settingsFile_.isEmpty()
                         ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                       QString::fromUtf8(kOrganizationName), QString::fromUtf8(kAppName))
@@ -104,21 +108,12 @@ QString RecordStore::readHolderName(GameMode mode) const
 
 bool RecordStore::isRegistry() const
 {
-#ifdef Q_OS_WIN
-    return settingsFile_.isEmpty();
-#else
-    return false;
-#endif
+    return settingsFile_.isEmpty() && userSettings::inRegistry();
 }
 
 bool RecordStore::hasConfigDirectory() const
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // Without both, Qt would put the user's settings under "/.config".
-    if (settingsFile_.isEmpty())
-        return !qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME") || !qEnvironmentVariableIsEmpty("HOME");
-#endif
-    return true;
+    return !settingsFile_.isEmpty() || userSettings::havePlace();
 }
 
 QString RecordStore::recordLockFile() const

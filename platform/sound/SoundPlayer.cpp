@@ -1,8 +1,7 @@
 #include "platform/sound/SoundPlayer.h"
 
-#include "platform/sound/AlsoftConfig.h"
 #include "platform/sound/DeviceKeeper.h"
-#include "platform/sound/OpenAlVoice.h"
+#include "platform/sound/DeviceVoice.h"
 #include "platform/sound/SampleTime.h"
 #include "platform/sound/SilentVoice.h"
 
@@ -26,9 +25,7 @@ bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_
 SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : output_(output)
 {
     if (output == SoundOutput::Device) {
-        keeper_ = std::make_unique<DeviceKeeper>([](std::function<void()> onLost) -> std::unique_ptr<Voice> {
-            return OpenAlVoice::open(OpenAlVoice::IdlePause::ExceptOnSilentDrivers, std::move(onLost));
-        });
+        keeper_ = std::make_unique<DeviceKeeper>(deviceVoice::open);
     }
     if (opening == DeviceOpening::Now)
         openDevice();
@@ -53,7 +50,7 @@ void SoundPlayer::openDevice()
     std::call_once(openingStarted_, [this] {
         if (!keeper_)
             return;
-        AlsoftConfig::useForThisProcess();
+        deviceVoice::prepareProcess();
         keeper_->request();
     });
 }

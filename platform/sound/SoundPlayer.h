@@ -42,9 +42,9 @@ public:
     // How long a play waits for a device whose opening has just begun.
     static constexpr std::chrono::milliseconds kOpeningPatience{40};
 
-    // Starts opening the audio device (OpenAL Soft; ALSOFT_DRIVERS chooses its backend), at once or
-    // when openDevice is called. Never throws for a missing device. Opening now sets the environment
-    // as openDevice does.
+    // Starts opening the platform's audio device (on Linux OpenAL Soft, whose ALSOFT_DRIVERS chooses
+    // its backend), at once or when openDevice is called. Never throws for a missing device. Opening
+    // now sets the environment as openDevice does.
     explicit SoundPlayer(SoundOutput output = SoundOutput::Device, DeviceOpening opening = DeviceOpening::Now);
     // Precondition: no play is running on another thread. Never waits on a sound server for long:
     // a device still opening or closing is left to its thread.
@@ -58,7 +58,7 @@ public:
     // returns at once.
     void load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration);
     // Starts opening the device unless that has begun. Sets the process environment for the audio
-    // library (see AlsoftConfig), so call it while no other thread reads the environment.
+    // library (deviceVoice::prepareProcess), so call it while no other thread reads the environment.
     void openDevice();
     // Whether plays go to a device, once an opening in flight is over. May wait for a sound server's
     // time-out: not for a thread that must answer the user.

@@ -1,4 +1,4 @@
-#include "DisplayCheck.h"
+#include "platform/system/DisplayCheck.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,7 +47,6 @@ bool localX11SocketMissing(const std::string& display)
 
 std::optional<std::string> missingDisplayReason(const std::string& platformOption, const std::string& displayOption)
 {
-#if defined(__linux__) || defined(__unix__)
     // "xcb:option=value" names the platform before its colon.
     const std::string chosen = platformOption.empty() ? environment("QT_QPA_PLATFORM") : platformOption;
     const std::string platform = chosen.substr(0, chosen.find(':'));
@@ -59,9 +58,5 @@ std::optional<std::string> missingDisplayReason(const std::string& platformOptio
         return "a graphical display is needed (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     if (wayland.empty() && platform != "wayland" && localX11SocketMissing(display))
         return "a graphical display is needed (cannot reach display " + display + ")";
-#else
-    (void)platformOption;
-    (void)displayOption;
-#endif
     return std::nullopt;
 }

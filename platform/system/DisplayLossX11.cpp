@@ -1,6 +1,4 @@
-#include "DisplayLoss.h"
-
-#include "ExitCleanup.h"
+#include "platform/system/DisplayLoss.h"
 
 #include <QGuiApplication>
 #include <QThread>
@@ -8,17 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef VINDREL_WITH_X11
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 namespace {
 
 QtMessageHandler toolkitsHandler = nullptr;
+void (*cleanUpBeforeExit)() = nullptr;
 
 [[noreturn]] void endOnLostDisplay()
 {
-    exitCleanup::runNow();
+    if (cleanUpBeforeExit)
+        cleanUpBeforeExit();
     std::fputs("vindrel: the connection to the display broke\n", stderr);
     std::exit(1);
 }
@@ -45,11 +44,10 @@ void takeOverToolkitsLastWords(QtMsgType type, const QMessageLogContext& context
 }
 
 }  // namespace
-#endif
 
-void reportDisplayLossInOneLine()
+void reportDisplayLossInOneLine(void (*cleanUp)())
 {
-#ifdef VINDREL_WITH_X11
+    cleanUpBeforeExit = cleanUp;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     XSetIOErrorHandler(exitOnLostDisplay);
@@ -58,5 +56,4 @@ void reportDisplayLossInOneLine()
         return true;
     }();
     (void)installed;
-#endif
 }

@@ -1,12 +1,8 @@
-#include "ThreadName.h"
+#include "platform/system/ThreadName.h"
 
-#ifdef __linux__
 #include <pthread.h>
-#endif
 
-void nameThisThread([[maybe_unused]] const char* name)
+void nameThisThread(const char* name)
 {
-#ifdef __linux__
     pthread_setname_np(pthread_self(), name);
-#endif
 }

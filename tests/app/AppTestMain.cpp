@@ -1,18 +1,24 @@
-// Runs the application tests inside one QApplication, headless, with the
-// settings of a throw-away home so no real best result is touched.
+// Runs the application tests inside one QApplication, headless, with throw-away settings so no
+// real best result is touched.
+#include "ThrowAwaySettings.h"
+
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    QTemporaryDir configHome;
-    setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("ALSOFT_DRIVERS"))
+        qputenv("ALSOFT_DRIVERS", "null");
+    const ThrowAwaySettings settings;
+    if (!settings.ready()) {
+        std::fputs("no throw-away settings for the tests\n", stderr);
+        return 1;
+    }
 
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication application(argc, argv);

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/CommandLine.h"
-#include "app/DisplayCheck.h"
+#include "platform/system/DisplayCheck.h"
 
 #include <QMenuBar>
 #include <QProcess>

@@ -5,6 +5,7 @@
 #include "tests/records/RecordTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -115,13 +116,13 @@ TEST_F(RecordConcurrencyTest, ALockHeldByAHungCopyEndsInAMessageAndADeadCopysLoc
     EXPECT_EQ(errors.text().toStdString(),
               QStringLiteral("vindrel: the record could not be saved to %1: another program holds its lock "
                              "%1.record.lock\n")
-                  .arg(settingsPath())
+                  .arg(QDir::toNativeSeparators(settingsPath()))
                   .toStdString());
     MessageBoxAnswerer answerer;
     showRecordWriteFailure(*written.failure(), nullptr);
     EXPECT_EQ(answerer.text().toStdString(), QStringLiteral("Rekord se nepodařilo uložit do souboru\n%1\n\nSoubor má "
                                                             "zamčený jiný program (zámek %1.record.lock).")
-                                                 .arg(settingsPath())
+                                                 .arg(QDir::toNativeSeparators(settingsPath()))
                                                  .toStdString());
     EXPECT_EQ(readRawFile(settingsPath()), before);
 
@@ -199,9 +200,9 @@ StoredPair storedPair(const QByteArray& content)
     StoredPair pair;
     const QString text = QString::fromUtf8(content);
     const auto tones =
-        QRegularExpression(QStringLiteral("^tonu%201=(\\d+)$"), QRegularExpression::MultilineOption).match(text);
+        QRegularExpression(QStringLiteral("^tonu%201=(\\d+)\\r?$"), QRegularExpression::MultilineOption).match(text);
     const auto name =
-        QRegularExpression(QStringLiteral("^jmeno%201=Hrac (\\d+)$"), QRegularExpression::MultilineOption).match(text);
+        QRegularExpression(QStringLiteral("^jmeno%201=Hrac (\\d+)\\r?$"), QRegularExpression::MultilineOption).match(text);
     if (tones.hasMatch())
         pair.tones = tones.captured(1).toInt();
     if (name.hasMatch())

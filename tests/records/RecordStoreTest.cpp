@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,8 +100,9 @@ TEST_F(RecordStoreTest, ValuesLieUnderTheirNamesInSectionRekord)
     EXPECT_EQ(raw.value("jmeno 1").toString(), "Pepa");
     EXPECT_EQ(raw.value("tonu 2").toInt(), 7);
     EXPECT_EQ(raw.value("jmeno 2").toString(), "Jana");
-    // The result is a plain decimal number in the file.
-    EXPECT_TRUE(readRawFile(settingsPath()).contains("\ntonu%201=12\n"));
+    // The result is a plain decimal number in the file (whose lines end as the platform's do).
+    const QString file = QString::fromUtf8(readRawFile(settingsPath()));
+    EXPECT_TRUE(file.contains(QRegularExpression(QStringLiteral("\ntonu%201=12\r?\n")))) << file.toStdString();
 }
 
 struct NameCase {

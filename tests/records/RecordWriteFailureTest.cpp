@@ -1,6 +1,7 @@
 #include "records/RecordStore.h"
 #include "records/RecordWriteReport.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/records/OrdinaryUser.h"
 #include "tests/records/RecordTestSupport.h"
 
 #include <QDir>

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/sound/Voice.h"
+
+#include <functional>
+#include <memory>
+
+// The platform's audio device behind the voice seam.
+namespace deviceVoice {
+
+// Sets the process up for the audio library, once; call it while no other thread reads the environment.
+void prepareProcess();
+// Opens the default device, or nothing when none can be opened; may take long (a sound server's round
+// trips). `onLost` is called, from any thread, when the device is lost.
+std::unique_ptr<Voice> open(std::function<void()> onLost);
+
+}  // namespace deviceVoice

@@ -1,0 +1,18 @@
+#include "platform/sound/DeviceVoice.h"
+
+#include "platform/sound/AlsoftConfig.h"
+#include "platform/sound/OpenAlVoice.h"
+
+namespace deviceVoice {
+
+void prepareProcess()
+{
+    AlsoftConfig::useForThisProcess();
+}
+
+std::unique_ptr<Voice> open(std::function<void()> onLost)
+{
+    return OpenAlVoice::open(OpenAlVoice::IdlePause::ExceptOnSilentDrivers, std::move(onLost));
+}
+
+}  // namespace deviceVoice

@@ -1,0 +1,5 @@
+#include "tests/dialogs/OffscreenFonts.h"
+
+// Here the offscreen platform asks fontconfig, which knows the system's fonts.
+void provideFontsForOffscreen()
+{}
