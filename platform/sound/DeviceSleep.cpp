@@ -1,7 +1,7 @@
 #include "platform/sound/DeviceSleep.h"
 
 struct DeviceSleep::Shared {
-    std::function<bool()> pause;
+    std::function<bool(PauseFor)> pause;
     std::function<void()> resume;
 
     std::mutex mutex;
@@ -18,7 +18,7 @@ struct DeviceSleep::Shared {
     bool ended = false;
 };
 
-DeviceSleep::DeviceSleep(std::function<bool()> pause, std::function<void()> resume)
+DeviceSleep::DeviceSleep(std::function<bool(PauseFor)> pause, std::function<void()> resume)
     : shared_(std::make_shared<Shared>())
 {
     shared_->pause = std::move(pause);
@@ -59,6 +59,7 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
                 s.changed.wait(lock);
             continue;
         }
+        const PauseFor why = s.restartWanted ? PauseFor::Restart : PauseFor::Sleep;
         if (call == Call::Pause)
             ++s.pausesBegun;
         else
@@ -67,7 +68,7 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
         lock.unlock();
         bool asleep = false;
         if (call == Call::Pause)
-            asleep = s.pause();
+            asleep = s.pause(why);
         else
             s.resume();
         lock.lock();

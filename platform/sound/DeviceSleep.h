@@ -27,10 +27,14 @@ public:
     // A device that still has something to play when its sleep is due is asked again this much later.
     static constexpr std::chrono::milliseconds kStillPlayingRetry{100};
 
-    // `pause` pauses the device unless it still has something to play, and says whether it did.
+    // Why a pause is called: a device that is to sleep must have played and been heard out; one paused
+    // to be restarted at once is paused whatever it holds.
+    enum class PauseFor { Sleep, Restart };
+
+    // `pause` pauses the device unless it still has something to play (for a sleep), and says whether it did.
     // Both run on the sleep's thread; they may outlive this object (see finish), so they must not
     // refer to it or to anything that may go before the device.
-    DeviceSleep(std::function<bool()> pause, std::function<void()> resume);
+    DeviceSleep(std::function<bool(PauseFor)> pause, std::function<void()> resume);
     ~DeviceSleep();
 
     DeviceSleep(const DeviceSleep&) = delete;

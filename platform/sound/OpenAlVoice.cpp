@@ -30,6 +30,12 @@ constexpr int kRestartsPerSound = 1;
 constexpr std::chrono::milliseconds kStallTolerance{250};
 constexpr int64_t kStallSamples = kSampleRate * kStallTolerance.count() / 1000;
 
+// How long the last samples a source has mixed take to be heard: the buffer the mixer fills ahead
+// (512 samples x 3, 35 ms) and the sound server's own latency (about 25 ms through PulseAudio, 40 to 70
+// through PipeWire), with room for a busy machine. Asked of the library instead, the latency would
+// wait on a sound server that does not answer.
+constexpr std::chrono::milliseconds kHeardOutAfterStop{200};
+
 // Never paused: OpenAL Soft's wave driver writes the output to a file, which a pause spoils. Even
 // the null driver is paused: its mixer thread wakes every few milliseconds while it runs.
 constexpr const char* kDevicesNeverPaused[] = {"Wave File Writer"};
@@ -122,6 +128,40 @@ struct OpenAlVoice::LossWatch {
     }
 };
 
+// When the last samples the mixer has handed to the device will have been heard. A device paused before
+// then holds them (a paused pulse stream keeps what it has not played) and plays them after the next
+// resume, glued to the front of the next sound, while the sound they belong to was heard cut.
+struct OpenAlVoice::Drain {
+    std::mutex mutex;
+    Clock::time_point stopsAt;
+    // Whether the moment the source stops is known: due soon after a look at a source in time, or seen.
+    // Until then a source found stopped has just stopped, as far as anyone knows.
+    bool stopKnown = false;
+
+    // After a look at a source that will have mixed its queue `untilStop` from now, if it keeps time.
+    void expectStop(Clock::duration untilStop, Clock::time_point now)
+    {
+        std::lock_guard lock(mutex);
+        stopsAt = now + untilStop;
+        stopKnown = true;
+    }
+
+    // For the pause: whether everything the source played has been heard by now.
+    bool heardOut(bool playing, Clock::time_point now)
+    {
+        std::lock_guard lock(mutex);
+        if (playing) {
+            stopKnown = false;
+            return false;
+        }
+        if (!stopKnown) {
+            stopsAt = now;
+            stopKnown = true;
+        }
+        return now >= stopsAt + kHeardOutAfterStop;
+    }
+};
+
 std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::function<void()> onLost)
 {
     std::string why;
@@ -205,17 +245,21 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
             return false;
     }
     if (pauseDevice_ && resumeDevice_ && (idlePause == IdlePause::OnAnyDriver || mayPause(device_))) {
+        drain_ = std::make_shared<Drain>();
         // Both may outlive this voice, if the library never returns from one of them.
         auto pauseUnlessPlaying = [pause = pauseDevice_, device = device_, context = context_,
-                                   setContext = setThreadContext_, source = source_] {
-            // A device is never put to sleep with samples still to play, even late ones.
+                                   setContext = setThreadContext_, source = source_,
+                                   drain = drain_](DeviceSleep::PauseFor why) {
+            // A device is never put to sleep with samples still to play or to be heard, even late ones.
             if (setContext)
                 setContext(context);
             ALint state = AL_STOPPED;
             openal::alGetSourcei(source, AL_SOURCE_STATE, &state);
             if (setContext)
                 setContext(nullptr);
-            if (state == AL_PLAYING)
+            const bool playing = state == AL_PLAYING;
+            if (why == DeviceSleep::PauseFor::Sleep ? !drain->heardOut(playing, Clock::now())
+                                                    : playing)
                 return false;
             pause(device);
             return true;
@@ -350,6 +394,14 @@ void OpenAlVoice::rest()
     CurrentContext use(*this);
     const Clock::time_point now = Clock::now();
     watchDevice(now, true);
+    if (drain_) {
+        // A source in time stops once the rest of its queue has been mixed.
+        ALint offset = 0;
+        openal::alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+        const bool playing = sourceState() == AL_PLAYING;
+        const int64_t left = playing ? std::max<int64_t>(0, streamEnd_ - (queueStart_ + offset)) : 0;
+        drain_->expectStop(std::chrono::duration_cast<Clock::duration>(samplesToDuration(left)), now);
+    }
     if (sleep_)
         sleep_->sleepAt(now + kRestBeforePause);
 }

@@ -56,6 +56,7 @@ public:
 private:
     class CurrentContext;
     struct LossWatch;
+    struct Drain;
     struct Sound {
         ALuint buffer = 0;
         int64_t length = 0;
@@ -100,6 +101,8 @@ private:
     bool stalled_ = false;
     bool hasPlayed_ = false;
 
+    // Shared with the pause, which may outlive the voice.
+    std::shared_ptr<Drain> drain_;
     std::unique_ptr<DeviceSleep> sleep_;
     std::unique_ptr<LossWatch> lossWatch_;
 };

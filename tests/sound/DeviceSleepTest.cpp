@@ -28,7 +28,7 @@ struct FakeDevice {
     static std::unique_ptr<DeviceSleep> sleepOn(const std::shared_ptr<FakeDevice>& device)
     {
         return std::make_unique<DeviceSleep>(
-            [device] {
+            [device](DeviceSleep::PauseFor) {
                 ++device->pauses;
                 if (device->holdPauses)
                     device->release.wait();

@@ -4,6 +4,7 @@
 #include "platform/sound/OpenAlVoice.h"
 #include "platform/sound/SampleTime.h"
 #include "tests/sound/Eventually.h"
+#include "tests/sound/HeardTones.h"
 #include "tests/sound/TestSounds.h"
 
 #include "PulseDaemon.h"
@@ -25,18 +26,17 @@ using std::chrono::milliseconds;
 
 constexpr size_t kToneSamples = 8820;
 constexpr milliseconds kStressToneLength{200};  // 8820 samples at 44.1 kHz
+// The tone's first 10 ms: heard whole once per play, never twice.
+constexpr size_t kOpeningSamples = 441;
 constexpr int kPlays = 33;
 // Around the 300 ms after which a resting device is paused.
 constexpr int kShortestGapMs = 250;
 constexpr int kGapSpreadMs = 101;
 // Generous: catches a play that hangs, not a slow machine.
 constexpr milliseconds kLateBound{150};
-// In a recording: the square tone is far above this level, and every one of its samples. Silences
-// shorter than 150 ms (the gap behind each sound; a dropout, which on a machine busy with other
-// test runs has reached 50 ms and more while the server's client waited for a core) do not end
-// a sound; the gaps of 250 ms and more between the plays do. A stale sound heard beside a new one
-// still shows, as more loud samples than one tone has.
-constexpr int kLoud = 2000;
+// In a recording, silences shorter than 150 ms (the gap behind each sound; a dropout, which on a
+// machine busy with other test runs has reached 50 ms and more while the server's client waited for
+// a core) do not end a sound; the gaps of 250 ms and more between the plays do.
 constexpr int64_t kBridge = 6615;
 
 // As a synchronous play does it: to the sound's end, then a rest. Returns how long the sound took.
@@ -72,7 +72,7 @@ protected:
         voice = OpenAlVoice::open(OpenAlVoice::IdlePause::OnAnyDriver);
         ASSERT_NE(voice, nullptr) << "no " << name << " device";
         ASSERT_TRUE(voice->pausesWhenIdle());
-        voice->load(0, testsound::squareTone(kToneSamples).samples);
+        voice->load(0, tone);
         // A sink that has just started takes a while to play its first stream; that is not what is tested.
         ASSERT_TRUE(eventually([&] {
             play(*voice);
@@ -96,6 +96,8 @@ protected:
             ::kill(pulse.daemon->pid(), SIGCONT);
     }
 
+    // Every sample of it is told from silence and from the tone's other samples.
+    const std::vector<int16_t> tone = heard::markedTone(kToneSamples);
     std::string name;
     PulseSide pulse;
     size_t recordedBefore = 0;
@@ -123,13 +125,22 @@ TEST_F(PauseResumeStress, EveryPlayAfterAGapAroundThePauseIsHeard)
     if (pulse.recorder) {
         std::vector<int16_t> recorded = recordingSoFar();
         recorded.erase(recorded.begin(), recorded.begin() + ptrdiff_t(recordedBefore));
-        const auto sounds = soundsIn(recorded, kLoud, kBridge);
+        // Each sound at the sink is the tone, sample for sample: its first sample heard once, at the
+        // sound's start, and its last one 8820 samples later; no sample of it repeated or moved. The
+        // one thing forgiven is a dropout, the server's client late on a busy machine, which the sink
+        // fills with silence in place.
+        EXPECT_EQ(heard::openingsIn(recorded, tone, kOpeningSamples).size(), size_t(kPlays))
+            << "each play's opening is heard once";
+        const auto sounds = soundsIn(recorded, heard::kLoud, kBridge);
         ASSERT_EQ(sounds.size(), size_t(kPlays)) << "every play is heard, once";
         for (const SoundSpan& sound : sounds) {
-            SCOPED_TRACE(testing::Message() << "sound heard at sample " << sound.first);
-            // A dropout on a busy machine costs a few milliseconds of a sound, never most of it.
-            EXPECT_GE(sound.loud, int64_t(kToneSamples) / 2) << "heard";
-            EXPECT_LE(sound.loud, int64_t(kToneSamples) + 441) << "heard once";
+            SCOPED_TRACE(testing::Message() << "sound heard at sample " << sound.first << ", " << sound.loud
+                                            << " loud samples over " << (sound.last - sound.first));
+            const heard::Placement placement = heard::place(recorded, sound.first, sound.last, tone);
+            ASSERT_TRUE(placement.placed) << "every sample is the tone's, in its place";
+            EXPECT_EQ(placement.origin, sound.first) << "the tone's first sample starts the sound";
+            EXPECT_EQ(sound.last - sound.first, 8820) << "as long as the tone";
+            EXPECT_GE(placement.heard, 8820 / 2) << "a dropout costs a few milliseconds, never most of the tone";
         }
     }
 }
