@@ -215,6 +215,24 @@ void CMainFrame::showBestResults()
 void CMainFrame::flashTone(Tone tone, std::stop_token stop)
 {
     BoardView* board = board_;
+    if (QThread::currentThread() == thread()) {
+        // The tone holds this thread up: each lamp change is on the screen before it plays on.
+        playHoldingUpTicks([&] {
+            sound_.play(
+                soundOfTone(tone), stop,
+                [board, tone] {
+                    board->lightLamp(tone);
+                    board->showWaitingChanges();
+                },
+                [board] {
+                    board->darkenLamps();
+                    board->showWaitingChanges();
+                });
+        });
+        return;
+    }
+    // The board shows the changes in order and keeps each on the screen for a moment, however
+    // late this thread's calls reach it.
     playHoldingUpTicks([&] {
         sound_.play(
             soundOfTone(tone), stop, [board, tone] { runOnUiThread(board, [board, tone] { board->lightLamp(tone); }); },

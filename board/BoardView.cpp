@@ -2,8 +2,12 @@
 
 #include "ButtonPositions.h"
 
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <thread>
 
 namespace {
 
@@ -27,6 +31,9 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent)
     setFixedSize(kClientSize, kClientSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    holdTimer_.setSingleShot(true);
+    holdTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&holdTimer_, &QTimer::timeout, this, &BoardView::showDueChanges);
 }
 
 void BoardView::setPictures(BoardPictures pictures)
@@ -38,22 +45,86 @@ void BoardView::setPictures(BoardPictures pictures)
 
 void BoardView::lightLamp(Tone tone)
 {
-    const std::optional<Tone> previous = litLamp_;
-    litLamp_ = tone;
-    if (previous && *previous != tone)
-        repaintLamp(*previous);
-    repaintLamp(tone);
-    emit lampShown(tone);
+    ask(tone);
 }
 
 void BoardView::darkenLamps()
 {
-    if (!litLamp_)
+    ask(std::nullopt);
+}
+
+void BoardView::ask(std::optional<Tone> lamp)
+{
+    const std::optional<Tone> last = waiting_.empty() ? litLamp_ : waiting_.back();
+    if (lamp == last)
         return;
-    const Tone tone = *litLamp_;
-    litLamp_.reset();
-    repaintLamp(tone);
-    emit lampShown(-1);
+    // A hidden board has no frame to hold: it only keeps the state.
+    if (!isVisible()) {
+        waiting_.clear();
+        holdTimer_.stop();
+        show(lamp);
+        return;
+    }
+    waiting_.push_back(lamp);
+    showDueChanges();
+}
+
+void BoardView::showDueChanges()
+{
+    while (!waiting_.empty()) {
+        const Clock::time_point now = Clock::now();
+        if (lastShownAt_ && now < *lastShownAt_ + kLeastFrameTime) {
+            // A late paint delays the next frame; it never swallows this one.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*lastShownAt_ + kLeastFrameTime - now);
+            holdTimer_.start(left);
+            return;
+        }
+        const std::optional<Tone> lamp = waiting_.front();
+        waiting_.pop_front();
+        show(lamp);
+    }
+}
+
+void BoardView::showWaitingChanges()
+{
+    holdTimer_.stop();
+    while (!waiting_.empty()) {
+        if (lastShownAt_)
+            std::this_thread::sleep_until(*lastShownAt_ + kLeastFrameTime);
+        const std::optional<Tone> lamp = waiting_.front();
+        waiting_.pop_front();
+        show(lamp);
+    }
+}
+
+void BoardView::show(std::optional<Tone> lamp)
+{
+    const std::optional<Tone> previous = litLamp_;
+    if (lamp == previous)
+        return;
+    litLamp_ = lamp;
+    if (previous)
+        repaintLamp(*previous);
+    if (lamp)
+        repaintLamp(*lamp);
+    // The frame's time on the screen counts from when the display has taken it: a display
+    // server that ran it late would otherwise shorten it (one round trip on X, nothing offscreen).
+    if (isVisible())
+        QGuiApplication::sync();
+    lastShownAt_ = Clock::now();
+    emit lampShown(lamp ? *lamp : -1);
+}
+
+void BoardView::hideEvent(QHideEvent* event)
+{
+    // Closed (not minimized): nothing stays waiting and no lamp stays lit.
+    if (!event->spontaneous()) {
+        holdTimer_.stop();
+        waiting_.clear();
+        litLamp_.reset();
+        lastShownAt_.reset();
+    }
+    QWidget::hideEvent(event);
 }
 
 void BoardView::repaintLamp(Tone tone)
