@@ -1,6 +1,7 @@
 #include "platform/dialog/CDialog.h"
 
 #include "platform/dialog/DialogControls.h"
+#include "platform/system/DialogFont.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,6 +44,9 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     if (dialogTemplate_.caption != nullptr)
         setWindowTitle(QString::fromUtf8(dialogTemplate_.caption));
+    // Before the controls exist: they and the dialog units follow the dialog's font.
+    if (const std::optional<QFont> font = dialogFontReplacement())
+        setFont(*font);
 }
 
 CDialog::~CDialog() = default;
