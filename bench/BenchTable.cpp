@@ -80,9 +80,58 @@ TableRow notMeasuredRow(std::string figure, std::string goal, std::string reason
     return {std::move(figure), std::move(reason), kNotMeasured, std::move(goal), "0", Verdict::NotMeasured};
 }
 
+int countOutside(const std::vector<double>& values, double nominal, double tolerance)
+{
+    return int(std::count_if(values.begin(), values.end(),
+                             [&](double value) { return std::abs(value - nominal) > tolerance; }));
+}
+
+int countBelow(const std::vector<double>& values, double limit)
+{
+    return int(std::count_if(values.begin(), values.end(), [&](double value) { return value < limit; }));
+}
+
+int allowedAlone(int of)
+{
+    return (of + 99) / 100;
+}
+
+std::optional<int> allowedBeside(const Count& reference, int of)
+{
+    if (reference.of <= 0)
+        return std::nullopt;
+    // ceil(of × (count / reference.of + 1 / 100)), in integers.
+    const long long numerator = (100LL * reference.count + reference.of) * of;
+    const long long denominator = 100LL * reference.of;
+    return int((numerator + denominator - 1) / denominator);
+}
+
+TableRow countRow(std::string figure, const Count& count, std::string goal)
+{
+    return {std::move(figure), count.of > 0 ? std::to_string(count.count) : kNotMeasured, "", std::move(goal),
+            std::to_string(count.of), Verdict::Reference};
+}
+
+TableRow countRowWithin(std::string figure, const Count& count, std::string goal, std::optional<int> allowed)
+{
+    TableRow row = countRow(std::move(figure), count, std::move(goal));
+    row.verdict = allowed && count.of > 0 && count.count <= *allowed ? Verdict::Holds : Verdict::Misses;
+    return row;
+}
+
 GoalCheck medianAtMost(double limit)
 {
     return [limit](const Summary& s) { return s.median <= limit; };
+}
+
+GoalCheck medianAtLeast(double limit)
+{
+    return [limit](const Summary& s) { return s.median >= limit; };
+}
+
+GoalCheck medianWithin(double nominal, double tolerance)
+{
+    return [nominal, tolerance](const Summary& s) { return std::abs(s.median - nominal) <= tolerance; };
 }
 
 GoalCheck worstAtMost(double limit)

@@ -45,8 +45,28 @@ TableRow summaryRow(std::string figure, const std::optional<Summary>& summary, i
 // game (no sound server): it says why and neither holds nor misses.
 TableRow notMeasuredRow(std::string figure, std::string goal, std::string reason);
 
+// Rare events among many runs: `count` of `of`.
+struct Count {
+    int count = 0;
+    int of = 0;
+};
+int countOutside(const std::vector<double>& values, double nominal, double tolerance);
+int countBelow(const std::vector<double>& values, double limit);
+
+// How many of `of` runs may go wrong on a shared machine: one in a hundred, rounded up; beside a
+// reference that meets the same causes, its share more. Nothing when the reference has no runs.
+int allowedAlone(int of);
+std::optional<int> allowedBeside(const Count& reference, int of);
+
+// A row of a count, "n/a" when nothing was counted: a reference, or judged against an allowance,
+// which it holds when the count stays within it (no allowance, or nothing counted, misses).
+TableRow countRow(std::string figure, const Count& count, std::string goal);
+TableRow countRowWithin(std::string figure, const Count& count, std::string goal, std::optional<int> allowed);
+
 // Common goals.
 GoalCheck medianAtMost(double limit);
+GoalCheck medianAtLeast(double limit);
+GoalCheck medianWithin(double nominal, double tolerance);
 GoalCheck worstAtMost(double limit);
 GoalCheck worstAtLeast(double limit);
 GoalCheck allWithin(double nominal, double tolerance);  // median and worst

@@ -1,7 +1,6 @@
 #include "GameDriver.h"
 
 #include "EventLoopWait.h"
-#include "tests/support/GameTestAccess.h"
 
 #include "app/CGameApp.h"
 #include "app/CMainFrame.h"
@@ -79,9 +78,22 @@ bool GameDriver::startGame1(std::string* problem)
     return true;
 }
 
+bool GameDriver::resumeLongMelody(int length, std::string* problem)
+{
+    std::vector<Tone> melody;
+    for (int i = 0; i < length; ++i)
+        melody.push_back(game().tone(i));
+    if (!game().resumeGame(GameMode::Game1, melody, 0)) {
+        *problem = "the game did not go on with a melody of " + std::to_string(length) + " tones";
+        return false;
+    }
+    return true;
+}
+
 std::optional<GameDriver::Replay> GameDriver::replayMelody(int length, std::string* problem)
 {
-    GameTestAccess::jumpTo(game(), length, 0);
+    if (!resumeLongMelody(length, problem))
+        return std::nullopt;
     view_->clear();
     Replay replay;
     replay.requestedAt = BenchClock::now();

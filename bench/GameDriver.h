@@ -42,6 +42,10 @@ public:
         BenchClock::time_point requestedAt;
         std::vector<PlayerView::LampChange> lamps;
     };
+    // Goes on with the game at the player's first key of a melody `length`
+    // tones long (the tones New 1 drew), as if it had grown that long.
+    bool resumeLongMelody(int length, std::string* problem);
+
     // Makes the melody `length` tones long (tones already drawn) and plays it
     // through the engine's replay ("Last"), to its end.
     std::optional<Replay> replayMelody(int length, std::string* problem);

@@ -1,7 +1,6 @@
 #include "InProcessBench.h"
 
 #include "EventLoopWait.h"
-#include "tests/support/GameTestAccess.h"
 #include "GameDriver.h"
 #include "Nominal.h"
 #include "ToneLengths.h"
@@ -85,7 +84,8 @@ private:
 
     bool measureKeyPresses()
     {
-        GameTestAccess::jumpTo(game(), kLongMelodyLength, 0);
+        if (std::string problem; !driver_.resumeLongMelody(kLongMelodyLength, &problem))
+            return fail(problem);
         PlayerView& view = driver_.view();
         for (int press = 0; press < kKeyPresses; ++press) {
             runFor(kSourceSettles);

@@ -8,7 +8,6 @@
 #include "PulseDaemon.h"
 #include "SinkRecorder.h"
 #include "ToneLengths.h"
-#include "tests/support/GameTestAccess.h"
 
 #include "engine/Game.h"
 #include "platform/sound/AlsoftConfig.h"
@@ -19,6 +18,8 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -34,6 +35,10 @@ constexpr auto kBeforeRunningKey = 60ms;
 constexpr int kReplayTones = 150;
 constexpr int kReplaysEachWay = 2;  // 300 tones idle, 300 beside two busy loops
 constexpr int kReferencePlays = 50;
+// As many as the game's idle replays, so that rare cuts and odd gaps compare by count.
+constexpr int kReferenceGapTones = kReplayTones * kReplaysEachWay;
+// 300 tones of 220 ms take 66 s.
+constexpr auto kReferenceGapsTimeout = 120s;
 constexpr int kLongMelody = 1000;
 constexpr int64_t kToneEndsRoundedToZero = 88;  // 2 ms
 // Silence this much shorter than the 20 ms gap lies inside a tone.
@@ -98,6 +103,55 @@ const HeardSound* heardAfter(const std::vector<HeardSound>& sounds, BenchClock::
     return found == sounds.end() ? nullptr : &*found;
 }
 
+// The sounds heard of a stream of `tones` tones played from `begin` to `end`: the gaps between two
+// whole tones, and the tones cut (a tone cut by silence shows as more sounds than tones).
+void addStream(PulseFigures::Stream& stream, const std::vector<HeardSound>& sounds, BenchClock::time_point begin,
+               BenchClock::time_point end, int tones, const std::function<bool(const HeardSound&)>& isWholeTone)
+{
+    std::vector<HeardSound> inside;
+    for (const auto& sound : sounds) {
+        if (sound.begin > begin && sound.begin < end + kRecordingTail)
+            inside.push_back(sound);
+    }
+    stream.tones += tones;
+    stream.dropouts += std::max(0, int(inside.size()) - tones);
+    // Gaps between two whole tones only: a tone cut short would lengthen one.
+    for (size_t i = 0; i + 1 < inside.size(); ++i) {
+        const int64_t silence = inside[i + 1].span.first - inside[i].span.last;
+        const double silenceMs = 1000.0 * double(silence) / SinkRecorder::kRate;
+        if (isWholeTone(inside[i]) && isWholeTone(inside[i + 1]))
+            stream.gapMs.push_back(silenceMs);
+        else if (silenceMs < kNotAGapMs)
+            stream.dropoutSilenceMs.push_back(silenceMs);
+    }
+}
+
+// The bare OpenAL Soft program, run to its end: its output lines, each split at its first space.
+std::vector<std::pair<std::string, long long>> runBare(const std::string& program, const std::string& mode, int count,
+                                                       const std::map<std::string, std::optional<std::string>>& environment,
+                                                       std::chrono::seconds timeout, std::string* why)
+{
+    ChildProcess::Launch launch;
+    launch.arguments = {program, mode, std::to_string(count)};
+    launch.environment = environment;
+    launch.capture = ChildProcess::Capture::Stdout;
+    std::vector<std::pair<std::string, long long>> lines;
+    auto bare = ChildProcess::start(launch, why);
+    if (!bare)
+        return lines;
+    const BenchClock::time_point deadline = BenchClock::now() + timeout;
+    while (const auto line = bare->readLine(deadline)) {
+        std::istringstream in(*line);
+        std::string tag;
+        long long value = 0;
+        if (in >> tag >> value)
+            lines.emplace_back(tag, value);
+    }
+    if (!bare->waitUntil(BenchClock::now() + 5s))
+        *why = "the bare OpenAL Soft program did not finish";
+    return lines;
+}
+
 struct BusyLoops {
     explicit BusyLoops(int count)
     {
@@ -129,7 +183,10 @@ int runPulseChild()
         return 1;
     }
     Game& game = driver.game();
-    GameTestAccess::jumpTo(game, kLongMelody, 0);
+    if (!driver.resumeLongMelody(kLongMelody, &problem)) {
+        std::printf("problem %s\n", problem.c_str());
+        return 1;
+    }
     PlayerView& view = driver.view();
     for (const bool paused : {true, false}) {
         for (int key = 0; key < kKeysEachWay; ++key) {
@@ -260,57 +317,52 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
             .push_back(millisecondsBetween(key.keyAt, heard->begin));
         figures.lampToHeardMs.push_back(millisecondsBetween(key.lampAt, heard->begin));
     }
-    for (const Replay& replay : replays) {
-        std::vector<HeardSound> inside;
-        for (const auto& sound : sounds) {
-            if (sound.begin > replay.begin && sound.begin < replay.end + kRecordingTail)
-                inside.push_back(sound);
-        }
-        int& tones = replay.loops ? figures.tonesLoaded : figures.tonesIdle;
-        int& dropouts = replay.loops ? figures.dropoutsLoaded : figures.dropoutsIdle;
-        tones += kReplayTones;
-        // A tone cut by silence shows as more sounds than tones.
-        dropouts += std::max(0, int(inside.size()) - kReplayTones);
-        // Gaps between two whole tones only: a tone cut short would lengthen one.
-        for (size_t i = 0; i + 1 < inside.size(); ++i) {
-            const int64_t silence = inside[i + 1].span.first - inside[i].span.last;
-            const double silenceMs = 1000.0 * double(silence) / SinkRecorder::kRate;
-            if (isWholeTone(inside[i]) && isWholeTone(inside[i + 1]))
-                (replay.loops ? figures.gapLoadedMs : figures.gapIdleMs).push_back(silenceMs);
-            else if (silenceMs < kNotAGapMs)
-                figures.dropoutSilenceMs.push_back(silenceMs);
-        }
-    }
+    for (const Replay& replay : replays)
+        addStream(replay.loops ? figures.loaded : figures.idle, sounds, replay.begin, replay.end, kReplayTones,
+                  isWholeTone);
 
-    // The reference, on the same server with the game's configuration.
+    // The references, on the same server with the game's configuration.
     QTemporaryDir directory;
     const std::string configPath = directory.filePath(QStringLiteral("alsoft.conf")).toStdString();
     std::ofstream(configPath) << AlsoftConfig::contents();
     environment["ALSOFT_CONF"] = configPath;
     const BenchClock::time_point referenceFrom = BenchClock::now();
-    ChildProcess::Launch reference;
-    reference.arguments = {referenceProgram, std::to_string(kReferencePlays)};
-    reference.environment = environment;
-    reference.capture = ChildProcess::Capture::Stdout;
-    auto bare = ChildProcess::start(reference, &why);
-    if (!bare) {
-        figures.problems.push_back(name + " reference: " + why);
-        return figures;
-    }
+    why.clear();
     std::vector<BenchClock::time_point> plays;
-    while (const auto line = bare->readLine(BenchClock::now() + 10s)) {
-        std::istringstream in(*line);
-        std::string tag;
-        long long at = 0;
-        if (in >> tag >> at && tag == "play")
+    for (const auto& [tag, at] : runBare(referenceProgram, "plays", kReferencePlays, environment, 30s, &why)) {
+        if (tag == "play")
             plays.push_back(fromStamp(at));
     }
-    bare->waitUntil(BenchClock::now() + 5s);
+    if (!why.empty())
+        figures.problems.push_back(name + " reference: " + why);
     std::this_thread::sleep_for(kRecordingTail);
     const auto referenceSounds = soundsSince(*recorder, referenceFrom);
     for (const auto at : plays) {
         if (const auto* heard = heardAfter(referenceSounds, at))
             figures.referenceToHeardMs.push_back(millisecondsBetween(at, heard->begin));
     }
+
+    const BenchClock::time_point streamFrom = BenchClock::now();
+    why.clear();
+    std::optional<BenchClock::time_point> begin, end;
+    int64_t toneSamples = 0;
+    for (const auto& [tag, value] :
+         runBare(referenceProgram, "gaps", kReferenceGapTones, environment, kReferenceGapsTimeout, &why)) {
+        if (tag == "tone-samples")
+            toneSamples = value;
+        else if (tag == "begin")
+            begin = fromStamp(value);
+        else if (tag == "end")
+            end = fromStamp(value);
+    }
+    if (!why.empty() || !begin || !end || toneSamples <= 0) {
+        figures.problems.push_back(name + " reference stream: " + (why.empty() ? "it did not play through" : why));
+        return figures;
+    }
+    std::this_thread::sleep_for(kRecordingTail);
+    addStream(figures.reference, soundsSince(*recorder, streamFrom), *begin, *end, kReferenceGapTones,
+              [toneSamples](const HeardSound& sound) {
+                  return std::abs(sound.samples() - toneSamples) <= kToneEndsRoundedToZero;
+              });
     return figures;
 }

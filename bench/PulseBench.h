@@ -14,13 +14,16 @@ struct PulseFigures {
     std::vector<double> keyToHeardRunningMs;  // it was still running from the tone before
     std::vector<double> lampToHeardMs;
     std::vector<double> referenceToHeardMs;   // a bare OpenAL Soft program, alSourcePlay to heard
-    std::vector<double> gapIdleMs;
-    std::vector<double> gapLoadedMs;  // beside two busy loops, which may starve the sound server's client
-    int tonesIdle = 0;
-    int dropoutsIdle = 0;
-    int tonesLoaded = 0;
-    int dropoutsLoaded = 0;
-    std::vector<double> dropoutSilenceMs;  // the silences that cut a tone
+    // The tones of a stream and the gaps between them, as the sink played them.
+    struct Stream {
+        std::vector<double> gapMs;  // between two whole tones
+        int tones = 0;              // played
+        int dropouts = 0;           // tones cut by silence: sounds beyond the tones played
+        std::vector<double> dropoutSilenceMs;  // the silences that cut a tone
+    };
+    Stream idle;
+    Stream loaded;     // beside two busy loops, which may starve the sound server's client
+    Stream reference;  // the bare OpenAL Soft program's even stream, all queued at once, idle
     std::vector<std::string> problems;
 };
 

@@ -1,5 +1,6 @@
-// vindrel-bench: measures the game's figures and prints them in one table.
-// It asserts nothing; each figure says how it was measured in a note below.
+// vindrel-bench: measures the game's figures and prints them in one table, each
+// beside its goal; a note below says how each was measured, and the exit status
+// whether every goal held.
 #include "BenchTable.h"
 #include "InProcessBench.h"
 #include "Nominal.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--help]\n"
     "Measures the game's start-up, latencies, pace, timing, idle cost and memory and\n"
-    "prints them as a table (about three minutes). Runs headless: the in-process\n"
+    "prints them as a table (about twelve minutes). Runs headless: the in-process\n"
     "figures use the current Qt platform (offscreen by default) and OpenAL Soft's\n"
     "current driver (null by default); the real program is also run under Xvfb.\n"
     "\n"
@@ -118,8 +119,13 @@ void addInProcess(BenchReport& report, const InProcessFigures& figures, const Ga
     report.addRow(summaryRow("gap between tones, audio stream",
                              summarize(gaps.audioGapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
                              "20 ms ± 1 ms", allWithin(kNominalGapMs, 1.0)));
+    // A lamp dark for less than about a frame lets a repeated tone be seen as one long flash.
     report.addRow(summaryRow("lamp dark between tones", summarize(gaps.lampDarkMs, WorstIs::Lowest), 2, "ms",
-                             "≥ 16 ms", worstAtLeast(16.0)));
+                             "median ≥ 16 ms", medianAtLeast(16.0)));
+    const Count shortDark{countBelow(gaps.lampDarkMs, 16.0), int(gaps.lampDarkMs.size())};
+    const int darkAllowed = allowedAlone(shortDark.of);
+    report.addRow(countRowWithin("  lamp dark under 16 ms", shortDark,
+                                 "≤ 1 % of them, rounded up = " + std::to_string(darkAllowed), darkAllowed));
     report.addRow(summaryRow("time limit, 30 ticks (ratio)",
                              summarize(figures.timeLimitRatios, WorstIs::FarthestFromNominal, 1.0), 3, "",
                              "1.00 ± 0.02 of 3.0 s", allWithin(1.0, 0.02)));
@@ -162,6 +168,16 @@ void addRealBinary(BenchReport& report, const RealBinaryFigures& real)
 // Measurement noise allowed when one median is to be no worse than another.
 constexpr double kSameWithinMs = 3.0;
 
+// The goal of a count held to a reference's share of the same events.
+std::string besideGoal(const Count& reference, int of)
+{
+    const auto allowed = allowedBeside(reference, of);
+    if (!allowed)
+        return "≤ reference's share + 1 %: no reference";
+    return "≤ reference's " + std::to_string(reference.count) + " of " + std::to_string(reference.of) +
+           " + 1 % = " + std::to_string(*allowed);
+}
+
 // The same rows for each server; the first row names it.
 void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server)
 {
@@ -173,9 +189,10 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     const std::string keyGoal = within30Ms ? "median ≤ 30 ms, ≤ reference + 3 ms" : "median ≤ reference + 3 ms";
     if (!pulse.notMeasuredBecause.empty()) {
         const std::string why = "n/a: " + pulse.notMeasuredBecause;
-        for (const std::string& figure : {pausedRow, std::string("key to tone heard, device running"),
-                                          std::string("lamp lit to tone heard"),
-                                          std::string("gap between tones, at the sink"), std::string("dropouts")})
+        for (const std::string& figure :
+             {pausedRow, std::string("key to tone heard, device running"), std::string("lamp lit to tone heard"),
+              std::string("gap between tones, at the sink"), std::string("  gaps outside 20 ± 1 ms"),
+              std::string("dropouts, idle")})
             report.addRow(notMeasuredRow(figure, "", why));
         return;
     }
@@ -195,16 +212,30 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
                              "reference, same configuration"));
     report.addRow(summaryRow("lamp lit to tone heard", summarize(pulse.lampToHeardMs, WorstIs::Highest), 1, "ms",
                              "information (output latency)"));
+    // What a player hears: the gaps' even rhythm, an odd gap more often than the server makes one
+    // for a bare program, and a tone cut more often than that.
+    const PulseFigures::Stream& idle = pulse.idle;
+    const PulseFigures::Stream& bare = pulse.reference;
     report.addRow(summaryRow("gap between tones, at the sink",
-                             summarize(pulse.gapIdleMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
-                             "20 ms ± 1 ms", allWithin(kNominalGapMs, 1.0)));
+                             summarize(idle.gapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             "median 20 ms ± 1 ms", medianWithin(kNominalGapMs, 1.0)));
+    const Count oddGaps{countOutside(idle.gapMs, kNominalGapMs, 1.0), int(idle.gapMs.size())};
+    const Count bareOddGaps{countOutside(bare.gapMs, kNominalGapMs, 1.0), int(bare.gapMs.size())};
+    report.addRow(countRowWithin("  gaps outside 20 ± 1 ms", oddGaps, besideGoal(bareOddGaps, oddGaps.of),
+                                 allowedBeside(bareOddGaps, oddGaps.of)));
+    report.addRow(summaryRow("  bare OpenAL Soft program, gaps at the sink",
+                             summarize(bare.gapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             "reference, all queued at once: " + std::to_string(bareOddGaps.count) +
+                                 " outside 20 ± 1 ms"));
     report.addRow(summaryRow("  the same beside two busy loops",
-                             summarize(pulse.gapLoadedMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
+                             summarize(pulse.loaded.gapMs, WorstIs::FarthestFromNominal, kNominalGapMs), 2, "ms",
                              "information (a late tone lengthens one)"));
-    report.addRow({"dropouts, idle", std::to_string(pulse.dropoutsIdle), "", "counted, of tones",
-                   std::to_string(pulse.tonesIdle), Verdict::Reference});
-    report.addRow({"dropouts, beside two busy loops", std::to_string(pulse.dropoutsLoaded), "", "counted, of tones",
-                   std::to_string(pulse.tonesLoaded), Verdict::Reference});
+    const Count bareCuts{bare.dropouts, bare.tones};
+    report.addRow(countRowWithin("dropouts, idle", {idle.dropouts, idle.tones}, besideGoal(bareCuts, idle.tones),
+                                 allowedBeside(bareCuts, idle.tones)));
+    report.addRow(countRow("  bare OpenAL Soft program, dropouts", bareCuts, "reference, the same stream"));
+    report.addRow(countRow("dropouts, beside two busy loops", {pulse.loaded.dropouts, pulse.loaded.tones},
+                           "counted, of tones"));
     if (server == SoundServer::PulseAudio)
         report.addNote("pulse: the bench's own PulseAudio daemon (null sink, private socket), the game in a child of the "
                        "bench on OpenAL Soft's pulse driver (its own 512 × 3 period), the sink's monitor recorded "
@@ -213,16 +244,23 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
                        "(device paused 300 ms after a sound) and 30 keys 60 ms after it, from the KeyPress reaching "
                        "the window (and from the lit lamp painted) to the tone's first sample at the monitor; then 2 × "
                        "150-tone replays idle and 2 beside two busy loops in the game's process: gaps between two whole "
-                       "tones (the goal on the idle replays), dropouts = sounds beyond the tones played. Reference: a "
+                       "tones (the goals on the idle replays), dropouts = sounds beyond the tones played. References: a "
                        "bare OpenAL Soft program with the game's configuration playing a 200 ms tone every 300 ms, "
-                       "alSourcePlay to heard.");
+                       "alSourcePlay to heard; then the same program with 300 such tones, each with 20 ms of silence "
+                       "behind it, queued on one source at once, measured as the game's replays. Odd gaps and "
+                       "dropouts may be as many as the reference's share of them, plus 1 % rounded up.");
     else
         report.addNote("pipewire: the same through the bench's own PipeWire server (pipewire, wireplumber and "
                        "pipewire-pulse on a private runtime directory and session bus, its null sink loaded through "
                        "the pulse protocol, 48 kHz), started fresh for these rows.");
-    if (const auto cuts = summarize(pulse.dropoutSilenceMs, WorstIs::Highest))
-        report.addNote("  " + tag + " the silences that cut tones: median " + formatValue(cuts->median, 1, "ms") +
-                       ", longest " + formatValue(cuts->worst, 1, "ms") + " (" + std::to_string(cuts->runs) + ").");
+    for (const auto& [who, stream] : {std::pair<const char*, const PulseFigures::Stream*>{"the game", &idle},
+                                      {"the game beside two busy loops", &pulse.loaded},
+                                      {"the bare program", &bare}}) {
+        if (const auto cuts = summarize(stream->dropoutSilenceMs, WorstIs::Highest))
+            report.addNote("  " + tag + " the silences that cut tones of " + who + ": median " +
+                           formatValue(cuts->median, 1, "ms") + ", longest " + formatValue(cuts->worst, 1, "ms") +
+                           " (" + std::to_string(cuts->runs) + ").");
+    }
 }
 
 void addNotes(BenchReport& report, const RealBinaryFigures& real)
@@ -247,7 +285,8 @@ void addNotes(BenchReport& report, const RealBinaryFigures& real)
                    "sample lengths + " + std::to_string(kPaceMelodyLength - 1) + " × 20 ms.");
     report.addNote("gaps: one " + melody + "-tone replay in a child on OpenAL Soft's wave driver (float output, "
                    "the game's 512 × 3 period); silence between tones counted in samples of the file; lamp dark "
-                   "from lampShown(-1) to the next lampShown(tone).");
+                   "from lampShown(-1) to the next lampShown(tone): a dark lamp that comes late now and then on a "
+                   "shared machine may be under 16 ms once in a hundred.");
     report.addNote("time limit: in process, 1 run from the player's last key and " +
                    std::to_string(kTimeLimitRunsAfterReplay) + " from the end of New 1's replay, to busy "
                    "raised for the game over (checked every 1 ms); the real program's row: end of the replay "

@@ -2,6 +2,8 @@
 
 #include "KeyMap.h"
 
+#include <algorithm>
+
 namespace {
 
 // A key pressed outside a game gives the command of its lamp.
@@ -110,6 +112,29 @@ void Game::last()
 {
     if (acceptsInput())
         replayLast();
+}
+
+bool Game::resumeGame(GameMode mode, std::span<const Tone> melody, int repeated)
+{
+    const int length = static_cast<int>(melody.size());
+    // In Game 1 the melody grows as soon as its last tone is repeated.
+    const int lastTurn = mode == GameMode::Game2 ? length : length - 1;
+    const bool padsOnly =
+        std::all_of(melody.begin(), melody.end(), [](Tone tone) { return tone >= 0 && tone < kToneCount; });
+    if (!acceptsInput() || length == 0 || length >= kMelodyCapacity || !padsOnly || repeated < 0 ||
+        repeated > lastTurn)
+        return false;
+    std::copy(melody.begin(), melody.end(), tones_.begin());
+    for (auto tone = tones_.begin() + length; tone != tones_.end(); ++tone)
+        *tone = random_.next() % kToneCount;
+    mode_ = mode;
+    length_ = length;
+    pos_ = repeated;
+    waitTicks_ = 0;
+    idleTicks_ = 0;
+    inGame_.store(true);
+    updateMenu();
+    return true;
 }
 
 void Game::holdUntilInvitation()

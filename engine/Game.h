@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <span>
 #include <stop_token>
 
 // Whether a new game draws fresh tones or plays the stored ones again.
@@ -48,6 +49,17 @@ public:
     void newGame2();
     void again();
     void last();
+
+    // Goes on with a game from a melody kept elsewhere (a session saved when
+    // the window closed, a melody given to practise): the player's turn of
+    // `mode` at `repeated`, the tones before it already repeated. In Game 2,
+    // `repeated` equal to the melody's length is the turn to add a tone. No
+    // replay plays; the tones after the melody are drawn afresh, the time
+    // limit counts from now and any game in progress is dropped unjudged.
+    // False, and nothing changes, while a sequence plays or commands do
+    // nothing, or when the melody is empty, is as long as the capacity, holds
+    // a tone that is not a pad, or `repeated` lies outside it.
+    bool resumeGame(GameMode mode, std::span<const Tone> melody, int repeated);
 
     // While the window appears at start-up: keys, ticks and the four game
     // commands do nothing until startInvitation, so the invitation always plays.
@@ -105,6 +117,4 @@ private:
     // whatever it delivers must not end the game a second time.
     bool capacityMessageOpen_ = false;
     bool heldUntilInvitation_ = false;
-
-    friend class GameTestAccess;
 };

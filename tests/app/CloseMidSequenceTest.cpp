@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 
 #include "tests/dialogs/DialogTestSupport.h"
-#include "tests/support/GameTestAccess.h"
 
 #include <QLineEdit>
 
@@ -110,7 +109,10 @@ const CloseMoment kMoments[] = {
          startGame1(r);
          r.waitWhileBusy();
          // The player's turn at the last tone of a repeated melody of 1019 tones.
-         GameTestAccess::jumpTo(r.game(), 1019, 1018);
+         std::vector<Tone> melody;
+         for (int i = 0; i < 1019; ++i)
+             melody.push_back(r.game().tone(i));
+         r.game().resumeGame(GameMode::Game1, melody, 1018);
          script = std::make_unique<DialogScript>(std::vector<DialogScript::Step>{closeIn("Vindrel", close)});
          r.type(keyOf(r.game().tone(1018)));
      }},

@@ -3,11 +3,12 @@
 // who got there, which takes days of replays from outside.
 #include "app/CGameApp.h"
 #include "app/CMainFrame.h"
-#include "tests/support/GameTestAccess.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -28,9 +29,12 @@ int main(int argc, char* argv[])
             return;
         }
         step.stop();
-        GameTestAccess::jumpTo(play, 1019, 1018);
+        std::vector<Tone> melody;
+        for (int i = 0; i < 1019; ++i)
+            melody.push_back(play.tone(i));
+        play.resumeGame(GameMode::Game1, melody, 1018);
         static constexpr char kKeys[] = {'r', 'f', 'g', 't'};
-        const QString key(QChar(kKeys[play.tone(1018)]));
+        const QString key{QChar(kKeys[play.tone(1018)])};
         QApplication::postEvent(game.mainFrame(), new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, key));
     });
     step.start(10);

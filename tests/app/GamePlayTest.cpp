@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 
 #include "tests/dialogs/DialogTestSupport.h"
-#include "tests/support/GameTestAccess.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -72,7 +71,10 @@ TEST(GamePlay, AFullMelodyShowsTheCapacityMessageAndEndsTheGame)
     running.type('q');
     running.waitWhileBusy();
     // The player's turn at the last tone of a repeated melody of 1019 tones.
-    GameTestAccess::jumpTo(game, 1019, 1018);
+    std::vector<Tone> melody;
+    for (int i = 0; i < 1019; ++i)
+        melody.push_back(game.tone(i));
+    ASSERT_TRUE(game.resumeGame(GameMode::Game1, melody, 1018));
 
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::Warning;

@@ -207,7 +207,10 @@ private:
         // In Game 1 the player's turn never starts at the end of the melody.
         const int length = 1019 - below(6);
         const int lastPos = game_.mode() == GameMode::Game1 ? length - 1 : length;
-        GameTestAccess::jumpTo(game_, length, lastPos - below(4));
+        std::vector<Tone> melody;
+        for (int i = 0; i < length; ++i)
+            melody.push_back(game_.tone(i));
+        game_.resumeGame(game_.mode(), melody, lastPos - below(4));
     }
 
     // The message box's loop: ticks go on, and a stray key or command may come.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FakeGameHost.h"
-#include "tests/support/GameTestAccess.h"
 
 #include "engine/Game.h"
 #include "engine/KeyMap.h"
