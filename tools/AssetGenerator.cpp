@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kBoardSupersample = 4;
+// The board, the lit lamp and its mask at these multiples of their size, for dense screens.
+constexpr int kRatios[] = {1, 2};
 constexpr int kFullPalette = 256;
 constexpr int kIconSize = 32;
 constexpr int kLargeIconSize = 256;
@@ -54,22 +56,29 @@ std::string pathIn(const std::string& directory, const std::string& name)
     return directory + "/" + name;
 }
 
-void writeBoard(const std::string& directory)
+// "board.bmp" at the board's own size, "board@2x.bmp" at twice it: the names Qt looks for.
+std::string atRatio(const std::string& stem, int ratio)
 {
-    const FloatImage board = paintBoard(kBoardSupersample);
+    return ratio == 1 ? stem + ".bmp" : stem + "@" + std::to_string(ratio) + "x.bmp";
+}
+
+void writeBoard(const std::string& directory, int ratio)
+{
+    const FloatImage board = paintBoard(kBoardSupersample, ratio);
     const IndexedImage indexed =
         quantise(pixelsOf(board), board.width(), board.height(), kFullPalette, PaletteUse::EveryEntryUsed);
-    writeFile(pathIn(directory, "board.bmp"), encodeBitmap(indexed, 8));
+    writeFile(pathIn(directory, atRatio("board", ratio)), encodeBitmap(indexed, 8));
 }
 
 // The lit bulb on the disc, pure white elsewhere, in a 256-entry table with white last.
-void writeLitLamp(const std::string& directory)
+void writeLitLamp(const std::string& directory, int ratio)
 {
-    const FloatImage bulb = paintLitBulb();
+    const int size = kLampSquareSize * ratio;
+    const FloatImage bulb = paintLitBulb(ratio);
     std::vector<Rgb8> discPixels;
-    for (int y = 0; y < kLampSquareSize; ++y)
-        for (int x = 0; x < kLampSquareSize; ++x)
-            if (inLampDisc(x, y)) {
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (inLampDisc(ratio, x, y)) {
                 Rgb8 c = to8Bit(bulb.at(x, y));
                 if (c == kWhite)
                     c = kBrightestLitColour;
@@ -78,34 +87,43 @@ void writeLitLamp(const std::string& directory)
     const IndexedImage fitted = quantise(discPixels, int(discPixels.size()), 1, kFullPalette - 1, PaletteUse::AsFitted);
 
     IndexedImage lit;
-    lit.width = kLampSquareSize;
-    lit.height = kLampSquareSize;
+    lit.width = size;
+    lit.height = size;
     lit.palette = fitted.palette;
     lit.palette.resize(kFullPalette - 1, Rgb8{0, 0, 0});
     lit.palette.push_back(kWhite);
     std::size_t next = 0;
-    for (int y = 0; y < kLampSquareSize; ++y)
-        for (int x = 0; x < kLampSquareSize; ++x)
-            lit.pixels.push_back(inLampDisc(x, y) ? fitted.pixels[next++] : std::uint8_t(kFullPalette - 1));
-    writeFile(pathIn(directory, "lamp-lit.bmp"), encodeBitmap(lit, 8));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            lit.pixels.push_back(inLampDisc(ratio, x, y) ? fitted.pixels[next++] : std::uint8_t(kFullPalette - 1));
+    writeFile(pathIn(directory, atRatio("lamp-lit", ratio)), encodeBitmap(lit, 8));
 }
 
-IndexedImage sixteenColourSquare(bool (*isWhite)(int, int))
+template <typename IsWhite>
+IndexedImage sixteenColourSquare(int size, IsWhite isWhite)
 {
     IndexedImage square;
-    square.width = kLampSquareSize;
-    square.height = kLampSquareSize;
+    square.width = size;
+    square.height = size;
     square.palette = standardSixteenColours();
-    for (int y = 0; y < kLampSquareSize; ++y)
-        for (int x = 0; x < kLampSquareSize; ++x)
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
             square.pixels.push_back(isWhite(x, y) ? kStandardWhite : kStandardBlack);
     return square;
 }
 
-void writeMaskAndScratch(const std::string& directory)
+void writeMask(const std::string& directory, int ratio)
 {
-    writeFile(pathIn(directory, "lamp-mask.bmp"), encodeBitmap(sixteenColourSquare(inLampDisc), 4));
-    writeFile(pathIn(directory, "scratch.bmp"), encodeBitmap(sixteenColourSquare([](int, int) { return true; }), 4));
+    const IndexedImage mask =
+        sixteenColourSquare(kLampSquareSize * ratio, [ratio](int x, int y) { return inLampDisc(ratio, x, y); });
+    writeFile(pathIn(directory, atRatio("lamp-mask", ratio)), encodeBitmap(mask, 4));
+}
+
+// The flash composes the lamp in it whole, so it has no content worth a finer copy.
+void writeScratch(const std::string& directory)
+{
+    writeFile(pathIn(directory, "scratch.bmp"),
+              encodeBitmap(sixteenColourSquare(kLampSquareSize, [](int, int) { return true; }), 4));
 }
 
 void writeSounds(const std::string& directory)
@@ -213,9 +231,13 @@ void writeWindowsIcon(const std::string& path, const QImage& small, const std::v
 void generateAssets(const std::string& directory, const std::string& windowsIconPath)
 {
     writeSounds(directory);
-    writeMaskAndScratch(directory);
-    writeLitLamp(directory);
+    for (const int ratio : kRatios)
+        writeMask(directory, ratio);
+    writeScratch(directory);
+    for (const int ratio : kRatios)
+        writeLitLamp(directory, ratio);
     const QImage small = writeSmallIcon(directory);
     writeWindowsIcon(windowsIconPath, small, writeLargeIcon(directory));
-    writeBoard(directory);
+    for (const int ratio : kRatios)
+        writeBoard(directory, ratio);
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -318,25 +319,38 @@ Colour sceneAt(double x, double y, double pixel, const Lettering& lettering)
 
 }  // namespace
 
-FloatImage paintBoard(int supersample)
+FloatImage paintBoard(int supersample, int ratio)
 {
-    const Lettering lettering = makeLettering(supersample);
-    const double pixel = 1.0 / supersample;
-    FloatImage hiRes(kBoardWidth * supersample, kBoardHeight * supersample);
-    for (int py = 0; py < hiRes.height(); ++py)
-        for (int px = 0; px < hiRes.width(); ++px)
-            hiRes.at(px, py) = sceneAt((px + 0.5) * pixel, (py + 0.5) * pixel, pixel, lettering);
+    // The scene is described in board pixels; a larger picture only samples it more finely.
+    const int samplesPerBoardPixel = supersample * ratio;
+    const Lettering lettering = makeLettering(samplesPerBoardPixel);
+    const double pixel = 1.0 / samplesPerBoardPixel;
+    const auto drawRow = [&](int py, std::vector<Colour>& row) {
+        for (std::size_t px = 0; px < row.size(); ++px)
+            row[px] = sceneAt((double(px) + 0.5) * pixel, (py + 0.5) * pixel, pixel, lettering);
+    };
 
-    FloatImage board = hiRes.downsampled(supersample);
+    // The grain is the photograph's, one value per board pixel drawn in the same order at every
+    // ratio, so the larger pictures carry the same grain as the board itself.
+    std::vector<double> grain;
+    grain.reserve(std::size_t(kBoardWidth) * kBoardHeight);
     SeededRandom random(kGrainSeed);
+    for (int i = 0; i < kBoardWidth * kBoardHeight; ++i)
+        grain.push_back((random.uniform() + random.uniform() - 1.0) * kGrain);
+
+    FloatImage board =
+        downsampledRows(kBoardWidth * samplesPerBoardPixel, kBoardHeight * samplesPerBoardPixel, supersample, drawRow);
     for (int y = 0; y < board.height(); ++y) {
         for (int x = 0; x < board.width(); ++x) {
-            const double dx = (x - kBoardWidth / 2.0) / kBoardWidth;
-            const double dy = (y - kBoardHeight / 2.0) / kBoardHeight;
+            // The pixel's centre in board pixels, less a half: x itself at the board's own size.
+            const double bx = (x + 0.5) / ratio - 0.5;
+            const double by = (y + 0.5) / ratio - 0.5;
+            const double dx = (bx - kBoardWidth / 2.0) / kBoardWidth;
+            const double dy = (by - kBoardHeight / 2.0) / kBoardHeight;
             const double vignette = 1.0 - kVignette * (dx * dx + dy * dy) * 2.0;
-            const double grain = (random.uniform() + random.uniform() - 1.0) * kGrain;
+            const double g = grain[std::size_t(y / ratio) * kBoardWidth + std::size_t(x / ratio)];
             Colour& c = board.at(x, y);
-            c = c * vignette + Colour{grain, grain, grain};
+            c = c * vignette + Colour{g, g, g};
         }
     }
     return board;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -40,30 +41,52 @@ std::vector<double> kernelFor(int factor, int& radius)
 
 FloatImage FloatImage::downsampled(int factor) const
 {
+    return downsampledRows(width_, height_, factor, [this](int y, std::vector<Colour>& row) {
+        for (int x = 0; x < width_; ++x)
+            row[std::size_t(x)] = at(x, y);
+    });
+}
+
+FloatImage downsampledRows(int width, int height, int factor,
+                           const std::function<void(int, std::vector<Colour>&)>& drawRow)
+{
     int radius = 0;
     const std::vector<double> kernel = kernelFor(factor, radius);
-    const int outWidth = width_ / factor;
-    const int outHeight = height_ / factor;
+    const int outWidth = width / factor;
+    const int outHeight = height / factor;
 
-    FloatImage horizontal(outWidth, height_);
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < outWidth; ++x) {
-            Colour sum;
-            for (std::size_t k = 0; k < kernel.size(); ++k) {
-                const int sx = std::clamp(x * factor - radius + int(k), 0, width_ - 1);
-                sum = sum + at(sx, y) * kernel[k];
+    // Rows filtered across, kept only while an output row still needs them.
+    std::map<int, std::vector<Colour>> horizontal;
+    std::vector<Colour> row(static_cast<std::size_t>(width));
+    int nextRow = 0;
+    const auto filteredRow = [&](int sy) -> const std::vector<Colour>& {
+        while (nextRow <= sy) {
+            drawRow(nextRow, row);
+            std::vector<Colour>& filtered = horizontal[nextRow];
+            filtered.resize(std::size_t(outWidth));
+            for (int x = 0; x < outWidth; ++x) {
+                Colour sum;
+                for (std::size_t k = 0; k < kernel.size(); ++k) {
+                    const int sx = std::clamp(x * factor - radius + int(k), 0, width - 1);
+                    sum = sum + row[std::size_t(sx)] * kernel[k];
+                }
+                filtered[std::size_t(x)] = sum;
             }
-            horizontal.at(x, y) = sum;
+            ++nextRow;
         }
-    }
+        return horizontal.at(sy);
+    };
+
     FloatImage result(outWidth, outHeight);
     for (int y = 0; y < outHeight; ++y) {
+        horizontal.erase(horizontal.begin(), horizontal.lower_bound(std::max(0, y * factor - radius)));
+        std::vector<const std::vector<Colour>*> sources;
+        for (std::size_t k = 0; k < kernel.size(); ++k)
+            sources.push_back(&filteredRow(std::clamp(y * factor - radius + int(k), 0, height - 1)));
         for (int x = 0; x < outWidth; ++x) {
             Colour sum;
-            for (std::size_t k = 0; k < kernel.size(); ++k) {
-                const int sy = std::clamp(y * factor - radius + int(k), 0, height_ - 1);
-                sum = sum + horizontal.at(x, sy) * kernel[k];
-            }
+            for (std::size_t k = 0; k < kernel.size(); ++k)
+                sum = sum + (*sources[k])[std::size_t(x)] * kernel[k];
             result.at(x, y) = sum;
         }
     }

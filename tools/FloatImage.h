@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 struct Colour {
@@ -52,3 +53,8 @@ private:
     int height_ = 0;
     std::vector<Colour> pixels_;
 };
+
+// The same reduction of a width x height picture that drawRow(y, row) paints one row at a time,
+// top row first, into a row of `width` colours; the whole picture is never held at once.
+FloatImage downsampledRows(int width, int height, int factor,
+                           const std::function<void(int, std::vector<Colour>&)>& drawRow);

@@ -60,12 +60,13 @@ Colour litBulbAt(double x, double y)
 
 }  // namespace
 
-FloatImage paintLitBulb()
+FloatImage paintLitBulb(int ratio)
 {
-    FloatImage hiRes(kLampSquareSize * kSupersample, kLampSquareSize * kSupersample);
+    const int samples = kSupersample * ratio;  // per pixel of the square at its own size
+    FloatImage hiRes(kLampSquareSize * samples, kLampSquareSize * samples);
     for (int py = 0; py < hiRes.height(); ++py)
         for (int px = 0; px < hiRes.width(); ++px)
-            hiRes.at(px, py) = litBulbAt((px + 0.5) / kSupersample, (py + 0.5) / kSupersample);
+            hiRes.at(px, py) = litBulbAt((px + 0.5) / samples, (py + 0.5) / samples);
     return hiRes.downsampled(kSupersample);
 }
 

@@ -12,8 +12,9 @@
 namespace {
 
 const std::string kGeneratedFiles[] = {
-    "board.bmp", "lamp-lit.bmp", "lamp-mask.bmp", "scratch.bmp", "BEEP1.wav",      "BEEP2.wav",
-    "BEEP3.wav", "BEEP4.wav",    "BZZZ.wav",      "vindrel.ico", "vindrel-32.png", "vindrel-256.png",
+    "board.bmp",       "lamp-lit.bmp",     "lamp-mask.bmp", "scratch.bmp",    "board@2x.bmp",
+    "lamp-lit@2x.bmp", "lamp-mask@2x.bmp", "BEEP1.wav",     "BEEP2.wav",      "BEEP3.wav",
+    "BEEP4.wav",       "BZZZ.wav",         "vindrel.ico",   "vindrel-32.png", "vindrel-256.png",
 };
 
 constexpr int kGeneratorTimeoutMs = 300000;
