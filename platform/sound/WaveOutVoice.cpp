@@ -319,8 +319,10 @@ void WaveOutVoice::enqueue(int index)
         timeline_.restart(now);
         streamEnd_ = kLeadSamples;
     }
-    soundStart_ = streamEnd_;
-    soundEnd_ = soundStart_ + length;
+    // The lead counts as the output's latency, as on a device that has none to add: the sound starts
+    // with it, so that a lamp lit at the start answers its key at once.
+    soundStart_ = fresh ? 0 : streamEnd_;
+    soundEnd_ = streamEnd_ + length;
     streamEnd_ = soundEnd_ + kGapSamples;
     std::lock_guard lock(shared_->mutex);
     shared_->restFrom.reset();

@@ -277,6 +277,8 @@ TEST_F(WaveOutSink, ARestedDeviceIsClosedAndOpenedAgainForTheNextTone)
     for (int tone : {0, 2, 1}) {
         const Clock::time_point called = Clock::now();
         voice->enqueue(tone);
+        // The lead of silence ahead of a fresh stream is the output's latency: the lamp answers at once.
+        EXPECT_NE(voice->progress(Clock::now()).phase, SoundPhase::Waiting) << "a fresh stream's tone waits";
         for (SoundProgress p = voice->progress(Clock::now()); p.phase != SoundPhase::Finished;
              p = voice->progress(Clock::now()))
             std::this_thread::sleep_until(p.lookAgainAt);
