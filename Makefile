@@ -66,8 +66,9 @@ package: build
 	@cp $(BUILD_DIR)/package/vindrel_*.deb .
 	@lintian --fail-on error vindrel_*.deb
 
-bench: build
-	@$(HEADLESS) $(BUILD_DIR)/bench/vindrel-bench
+# With the Windows build's rows under Wine.
+bench: build build-windows
+	@$(HEADLESS) $(BUILD_DIR)/bench/vindrel-bench --windows-build $(CURDIR)/$(WINDOWS_DIR)
 
 # The Windows program, cross-built with MinGW-w64 against a Qt built once per machine from Debian's
 # source (scripts/build-qt-windows, cached under ~/.cache/vindrel), and its suite under Wine.

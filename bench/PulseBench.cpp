@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "EventLoopWait.h"
 #include "GameDriver.h"
+#include "HeardSounds.h"
 #include "PipeWireDaemon.h"
 #include "PulseDaemon.h"
 #include "SinkRecorder.h"
@@ -48,10 +49,6 @@ constexpr auto kPulseChildTimeout = 240s;
 constexpr auto kRecordingTail = 300ms;
 // 128 samples, 2.9 ms: each read says when its last sample arrived.
 constexpr int kRecorderReadSamples = 128;
-// Five milliseconds of digital silence separate two sounds: shorter than
-// the 20 ms gap and than a lost period (11.6 ms), longer than the quiet ends
-// of a tone that 16-bit output rounds to zero.
-constexpr int64_t kMinDropoutSamples = SinkRecorder::kRate * 5 / 1000;
 
 long long stamp(BenchClock::time_point at)
 {
@@ -72,35 +69,6 @@ void printEvent(const char* tag, std::initializer_list<BenchClock::time_point> t
         std::printf(" %d", extra);
     std::printf("\n");
     std::fflush(stdout);
-}
-
-// A sound at the sink's monitor: when its first sample arrived, and where it lies in the recording.
-struct HeardSound {
-    BenchClock::time_point begin;
-    SoundSpan span;
-    int64_t samples() const { return span.last - span.first; }
-};
-
-// The sounds recorded since `from`: every sample that is not zero, with no silence of
-// kMinDropoutSamples or more inside.
-std::vector<HeardSound> soundsSince(const SinkRecorder& recorder, BenchClock::time_point from)
-{
-    const std::vector<int16_t> samples = recorder.samples();
-    const size_t first = std::min(recorder.firstSampleReadFrom(from), samples.size());
-    std::vector<HeardSound> sounds;
-    for (SoundSpan span : soundsIn({samples.begin() + ptrdiff_t(first), samples.end()}, 0, kMinDropoutSamples)) {
-        span.first += int64_t(first);
-        span.last += int64_t(first);
-        sounds.push_back({recorder.arrivalOf(size_t(span.first)), span});
-    }
-    return sounds;
-}
-
-// The first sound that arrives after `at`.
-const HeardSound* heardAfter(const std::vector<HeardSound>& sounds, BenchClock::time_point at)
-{
-    const auto found = std::find_if(sounds.begin(), sounds.end(), [&](const auto& sound) { return sound.begin > at; });
-    return found == sounds.end() ? nullptr : &*found;
 }
 
 // The sounds heard of a stream of `tones` tones played from `begin` to `end`: the gaps between two

@@ -8,6 +8,7 @@
 #include "RealBinaryBench.h"
 #include "StartupBench.h"
 #include "WaveCaptureBench.h"
+#include "WineBench.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--help]\n"
+    "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--windows-build DIR] [--only-pulse] [--help]\n"
     "Measures the game's start-up, latencies, pace, timing, idle cost and memory and\n"
     "prints them as a table (about twelve minutes). Runs headless: the in-process\n"
     "figures use the current Qt platform (offscreen by default) and OpenAL Soft's\n"
@@ -29,15 +30,19 @@ constexpr char kUsage[] =
     "\n"
     "  --game PATH         the game to launch (default: the one built beside the bench)\n"
     "  --bare-window PATH  the bare Qt window it is compared with\n"
-    "  --only-pulse        only the figures through a sound server (PulseAudio, PipeWire)\n";
+    "  --windows-build DIR the Windows build's tree, whose game is also measured under Wine\n"
+    "  --only-pulse        only the figures through a sound server (PulseAudio, PipeWire)\n"
+    "  --only-wine         only the figures of the Windows build under Wine\n";
 
 struct Options {
     std::string game = VINDREL_BENCH_GAME_PROGRAM;
     std::string bareWindow = VINDREL_BENCH_BARE_WINDOW_PROGRAM;
     std::string bareOpenAl = VINDREL_BENCH_BARE_OPENAL_PROGRAM;
+    std::string windowsBuild;      // empty: the Windows rows are not measured
     std::string waveCaptureChild;  // set: this process is the wave-capture child
     bool pulseChild = false;       // this process is the game played through the sound server
     bool onlyPulse = false;
+    bool onlyWine = false;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -50,12 +55,16 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.game = argv[++i];
         else if (argument == "--bare-window" && hasValue)
             options.bareWindow = argv[++i];
+        else if (argument == "--windows-build" && hasValue)
+            options.windowsBuild = argv[++i];
         else if (argument == kWaveCaptureChildOption && hasValue)
             options.waveCaptureChild = argv[++i];
         else if (argument == kPulseChildOption)
             options.pulseChild = true;
         else if (argument == "--only-pulse")
             options.onlyPulse = true;
+        else if (argument == "--only-wine")
+            options.onlyWine = true;
         else
             return std::nullopt;
     }
@@ -263,6 +272,73 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     }
 }
 
+// The Windows program under Wine, each figure beside a bare Windows program under the same Wine.
+void addWine(BenchReport& report, const WineFigures& wine)
+{
+    const std::string shownRow = "start to window shown, Wine";
+    const std::string lampRow = "key to lamp shown, Wine";
+    const std::string closedRow = "key to tone heard, device closed, Wine";
+    const std::string openRow = "key to tone heard, device open, Wine";
+    const std::string idleRow = "idle wake-ups after the invitation, Wine";
+    if (!wine.notMeasuredBecause.empty()) {
+        for (const std::string& figure : {shownRow, lampRow, closedRow, openRow, idleRow})
+            report.addRow(notMeasuredRow(figure, "", "n/a: " + wine.notMeasuredBecause));
+        return;
+    }
+    const auto bareShown = summarize(wine.bareShownMs, WorstIs::Highest);
+    const double shownLimit = bareShown ? kAllowedOverBare * bareShown->median : 0;
+    report.addRow(summaryRow(shownRow, summarize(wine.gameShownMs, WorstIs::Highest), 0, "ms",
+                             "≤ " + formatValue(kAllowedOverBare, 1, "") + " × window with menu bar = " +
+                                 formatValue(shownLimit, 0, "ms"),
+                             medianAtMost(shownLimit)));
+    report.addRow(summaryRow("  bare window with a one-menu bar, Wine", bareShown, 0, "ms", "reference"));
+    report.addRow(summaryRow("  ratio game / window with menu bar, by launch", summarize(wine.ratios, WorstIs::Highest),
+                             2, "", "information"));
+    // Held to the bare programs: Wine's own path from the X server to a window and on to the sound
+    // server is the same for both. A key reaches the game's sound by way of its window, the bare
+    // program's tone by none: the bare window's key-to-square time is added for that way in.
+    const auto bareSquare = summarize(wine.bareKeyToSquareMs, WorstIs::Highest);
+    auto besideReference = [&](const std::string& figure, const std::vector<double>& game,
+                               const std::optional<Summary>& reference, const std::string& referenceFigure,
+                               bool keyWayIn) {
+        const double wayIn = keyWayIn && bareSquare ? bareSquare->median : 0;
+        const double limit = reference ? reference->median + wayIn + kSameWithinMs : 0;
+        const std::string goal = keyWayIn ? "median ≤ reference + key into bare window + 3 ms = "
+                                          : "median ≤ reference + 3 ms = ";
+        report.addRow(summaryRow(figure, summarize(game, WorstIs::Highest), 1, "ms", goal + formatValue(limit, 1, "ms"),
+                                 medianAtMost(limit)));
+        report.addRow(summaryRow(referenceFigure, reference, 1, "ms", "reference"));
+    };
+    besideReference(lampRow, wine.keyToLampMs, bareSquare, "  bare window, key to square shown", false);
+    besideReference(closedRow, wine.keyToHeardClosedMs, summarize(wine.bareToHeardClosedMs, WorstIs::Highest),
+                    "  bare waveOut program, open and play to heard", true);
+    besideReference(openRow, wine.keyToHeardOpenMs, summarize(wine.bareToHeardOpenMs, WorstIs::Highest),
+                    "  bare waveOut program, play to heard", true);
+    const auto bareIdle = summarize(wine.bareIdleWakeupsPerSecond, WorstIs::Highest);
+    const double idleLimit = mean(wine.bareIdleWakeupsPerSecond) + 1.0;
+    report.addRow(summaryRow(idleRow, summarize(wine.idleWakeupsPerSecond, WorstIs::Highest), 1, "/s",
+                             "average ≤ reference's + 1 /s = " + formatValue(idleLimit, 1, "/s") + ", is " +
+                                 formatValue(mean(wine.idleWakeupsPerSecond), 1, "/s"),
+                             bareIdle ? averageAtMost(wine.idleWakeupsPerSecond, idleLimit) : GoalCheck{}));
+    report.addRow(summaryRow("  bare window with a one-menu bar, idle wake-ups", bareIdle, 1, "/s", "reference"));
+    report.addNote("wine: the Windows build under Wine (its run-under-wine, a prefix of the bench's own with Wine's "
+                   "PulseAudio driver, a Wine server kept running), on the bench's Xvfb (no window manager) and its "
+                   "PulseAudio daemon, whose sink's monitor is recorded on the host. Start: " +
+                   std::to_string(kWineLaunches) + " launches of the game and of a bare Windows window with a "
+                   "one-menu bar in turn, after one of each unmeasured, from just before posix_spawn to the window "
+                   "mapped on the X server. Keys: Game 1 for " + std::to_string(kWineTurns) + " turns, each melody "
+                   "read from the lamps of its replay and typed back by XSendEvent, the first key of a turn 700 ms "
+                   "after the replay (the device closed), each further key 60 ms after the tone before (still open); "
+                   "from the key sent to the lamp's middle lit on the X server (read with XGetImage every 0.2 ms) "
+                   "and to the tone's first sample at the sink. References: the bare window's 32 x 32 square, "
+                   "turned at each key, the same way; a bare waveOut program (WAVE_MAPPER, 44.1 kHz mono, the "
+                   "game's 20 ms of silence ahead of a fresh stream) that opens the device and plays a tone, then "
+                   "plays it again 60 ms later on the open device, from the line it prints just before each. "
+                   "Idle: " + std::to_string(kWineIdleWindows) + " one-second windows from 1 s after the start-up "
+                   "invitation, context switches of all the process's threads (Wine's own among them), beside the "
+                   "bare window's the same way.");
+}
+
 void addNotes(BenchReport& report, const RealBinaryFigures& real)
 {
     const std::string launches = std::to_string(kStartupLaunches);
@@ -351,6 +427,22 @@ int main(int argc, char** argv)
         report.print(stdout);
         return report.allGoalsHeld() ? 0 : 1;
     }
+    auto underWine = [&] {
+        WineFigures wine;
+        if (options->windowsBuild.empty())
+            wine.notMeasuredBecause = "no Windows build given (--windows-build; make bench gives one)";
+        else
+            wine = measureUnderWine(options->windowsBuild, VINDREL_BENCH_TONE_WAVE);
+        return wine;
+    };
+    if (options->onlyWine) {
+        BenchReport report;
+        const WineFigures wine = underWine();
+        addWine(report, wine);
+        addProblems(report, wine.problems);
+        report.print(stdout);
+        return report.allGoalsHeld() ? 0 : 1;
+    }
     progress("start-up, 3 × 10 launches offscreen and under Xvfb");
     const StartupFigures startup = measureStartup(options->game, options->bareWindow);
     progress("the real program under Xvfb: a game, then two idle cycles of 9 s and an invitation");
@@ -363,6 +455,8 @@ int main(int argc, char** argv)
     const PulseFigures pulse = measureThroughPulse(SoundServer::PulseAudio, selfProgram(), options->bareOpenAl);
     progress("through PipeWire: the same");
     const PulseFigures pipeWire = measureThroughPulse(SoundServer::PipeWire, selfProgram(), options->bareOpenAl);
+    progress("under Wine: 12 launches, 10 turns of Game 1, a bare window and a bare waveOut program");
+    const WineFigures wine = underWine();
 
     BenchReport report;
     addStartup(report, startup);
@@ -372,6 +466,8 @@ int main(int argc, char** argv)
     addProblems(report, pulse.problems);
     addPulse(report, pipeWire, SoundServer::PipeWire);
     addProblems(report, pipeWire.problems);
+    addWine(report, wine);
+    addProblems(report, wine.problems);
     addNotes(report, real);
     addProblems(report, startup.problems);
     addProblems(report, real.problems);

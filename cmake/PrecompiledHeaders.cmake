@@ -25,13 +25,12 @@ endfunction()
 
 function(vindrel_use_precompiled_headers)
     # A Windows program's main() is renamed by a macro of Qt's entry point, which the header lacks.
-    set(program vindrel)
+    set(programs vindrel vindrel-bench-bare-window)
     if(WIN32)
-        set(program "")
+        set(programs "")
     endif()
     vindrel_share_precompiled_headers(vindrel_dialog "${VINDREL_WIDGETS_HEADERS}"
-        vindrel_board vindrel_records vindrel_about vindrel_app ${program}
-        vindrel-bench-bare-window)
+        vindrel_board vindrel_records vindrel_about vindrel_app ${programs})
     vindrel_share_precompiled_headers(vindrel_record_writer "${VINDREL_WIDGETS_HEADERS}"
         vindrel_dialog_tests vindrel_records_tests app_tests)
 endfunction()
