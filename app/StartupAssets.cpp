@@ -5,9 +5,13 @@
 #include "resources/AssetNames.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QScreen>
 
+#include <algorithm>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -18,7 +22,7 @@ constexpr std::chrono::microseconds kNominalBuzzerLength{2'397'000};
 
 constexpr char kPictureFormat[] = "BMP";
 
-QImage loadPicture(const QString& path, QStringList& problems)
+QImage loadPicture(const QString& path, int ratio, QStringList& problems)
 {
     QImageReader reader(path, kPictureFormat);
     // Only the BMP reader: guessing would load and try every image plugin.
@@ -28,8 +32,11 @@ QImage loadPicture(const QString& path, QStringList& problems)
         problems << QStringLiteral("picture %1 is missing or damaged").arg(path);
         return {};
     }
-    // Drawn in the display's own format, like the window itself.
-    return image.convertToFormat(QImage::Format_RGB32);
+    // Drawn in the display's own format, like the window itself; the decoded
+    // image goes as soon as it is converted.
+    image = std::move(image).convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 std::optional<PcmSound> loadSound(const QString& path, QStringList& problems)
@@ -47,14 +54,40 @@ std::optional<PcmSound> loadSound(const QString& path, QStringList& problems)
     return sound;
 }
 
-LoadedPictures loadBoardPictures(const AssetPaths& paths)
+// The pictures for a screen of the given whole ratio: the largest there are up to it, all three
+// from the same size, so that the lamps stay over the board's own.
+int pictureRatio(const AssetPaths& paths, int screenRatio)
+{
+    for (int ratio = std::clamp(screenRatio, 1, assets::kLargestBitmapRatio); ratio > 1; --ratio) {
+        const bool all = QFile::exists(bitmapAtRatio(paths.board, ratio)) &&
+                         QFile::exists(bitmapAtRatio(paths.litLamp, ratio)) &&
+                         QFile::exists(bitmapAtRatio(paths.lampMask, ratio));
+        if (all)
+            return ratio;
+    }
+    return 1;
+}
+
+LoadedPictures loadBoardPictures(const AssetPaths& paths, int screenRatio)
 {
     LoadedPictures loaded;
     BoardPictures& pictures = loaded.pictures;
-    pictures.board = loadPicture(paths.board, loaded.problems);
-    pictures.litLamp = loadPicture(paths.litLamp, loaded.problems);
-    pictures.lampMask = loadPicture(paths.lampMask, loaded.problems);
-    pictures.scratch = loadPicture(paths.scratch, loaded.problems);
+    const int ratio = pictureRatio(paths, screenRatio);
+    pictures.ratio = ratio;
+    pictures.chosenFor = screenRatio;
+    pictures.board = loadPicture(bitmapAtRatio(paths.board, ratio), ratio, loaded.problems);
+    pictures.litLamp = loadPicture(bitmapAtRatio(paths.litLamp, ratio), ratio, loaded.problems);
+    pictures.lampMask = loadPicture(bitmapAtRatio(paths.lampMask, ratio), ratio, loaded.problems);
+    // Only a work area, at one size: the lamps are composed in a larger one when it is too small.
+    pictures.scratch = loadPicture(paths.scratch, 1, loaded.problems);
+    // Read on the user-interface thread when the window comes to a screen of another ratio;
+    // what is missing then goes to standard error, as at start-up.
+    pictures.atRatio = [paths](int otherRatio) {
+        LoadedPictures other = loadBoardPictures(paths, otherRatio);
+        for (const QString& problem : other.problems)
+            std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
+        return std::move(other.pictures);
+    };
     return loaded;
 }
 
@@ -71,7 +104,11 @@ AssetPaths AssetPaths::compiledIn()
 
 std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths)
 {
-    return std::async(std::launch::async, loadBoardPictures, paths);
+    // The window opens on the primary screen: its pictures are the ones read ahead. Asked
+    // here, on the user-interface thread, as screens may only be.
+    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const int screenRatio = screen ? screenRatioFor(screen->devicePixelRatio()) : 1;
+    return std::async(std::launch::async, loadBoardPictures, paths, screenRatio);
 }
 
 void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems)

@@ -26,7 +26,9 @@ struct LoadedPictures {
     BoardPictures pictures;
     QStringList problems;
 };
-// Reads the pictures on a thread of its own, so that the window can be built and shown meanwhile.
+// Reads the pictures on a thread of its own, so that the window can be built and shown meanwhile:
+// those for the primary screen's device pixel ratio only. The pictures read those of another
+// ratio themselves (BoardPictures::atRatio).
 std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths);
 
 void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems);

@@ -2,6 +2,7 @@
 
 #include "ButtonPositions.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPaintEvent>
@@ -39,8 +40,39 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent)
 void BoardView::setPictures(BoardPictures pictures)
 {
     pictures_ = std::move(pictures);
-    pictures_.composeLitLamps();
+    if (!usePicturesForScreen())
+        pictures_.composeLitLamps();
     update();
+}
+
+bool BoardView::usePicturesForScreen()
+{
+    const int wanted = screenRatioFor(devicePixelRatio());
+    if (!pictures_.atRatio || wanted == pictures_.chosenFor)
+        return false;
+    // The pictures of one ratio go before those of the other are read: never both at once.
+    auto source = std::move(pictures_.atRatio);
+    pictures_ = BoardPictures();
+    pictures_ = source(wanted);
+    if (!pictures_.atRatio)
+        pictures_.atRatio = std::move(source);
+    pictures_.composeLitLamps();
+    return true;
+}
+
+bool BoardView::event(QEvent* event)
+{
+    // Qt 6.4 tells a widget that its window went to another screen, not that the ratio changed;
+    // a ratio changed on the same screen repaints the whole board, which checks it too.
+    if (event->type() == QEvent::ScreenChangeInternal && usePicturesForScreen())
+        update();
+    return QWidget::event(event);
+}
+
+void BoardView::showEvent(QShowEvent* event)
+{
+    usePicturesForScreen();
+    QWidget::showEvent(event);
 }
 
 void BoardView::lightLamp(Tone tone)
@@ -136,6 +168,9 @@ void BoardView::repaintLamp(Tone tone)
 
 void BoardView::paintEvent(QPaintEvent* event)
 {
+    // Moved to a screen of another ratio: the whole board again, from the other pictures.
+    if (usePicturesForScreen() && event->region() != QRegion(rect()))
+        update();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -144,10 +179,17 @@ void BoardView::paintEvent(QPaintEvent* event)
         paintFallbackBoard(painter);
         return;
     }
-    // The picture is two columns wider than the client area; those never show.
-    painter.drawImage(QPoint(0, 0), pictures_.board, QRect(0, 0, kClientSize, kClientSize));
-    if (litLamp_ && !pictures_.litSquare(*litLamp_).isNull())
-        painter.drawImage(lampRect(*litLamp_).topLeft(), pictures_.litSquare(*litLamp_));
+    // The picture is two columns wider than the client area; those never show. At the
+    // pictures' own ratio each picture pixel is one device pixel; at another the painter
+    // scales them smoothly.
+    const int ratio = pictures_.ratio;
+    painter.drawImage(QRectF(rect()), pictures_.board, QRectF(0, 0, kClientSize * ratio, kClientSize * ratio));
+    if (litLamp_ && !pictures_.litSquare(*litLamp_).isNull()) {
+        // Only the disc: a scaled square would blur its edge into the board around it.
+        const QRect lamp = lampRect(*litLamp_);
+        painter.setClipPath(pictures_.disc().translated(lamp.topLeft()), Qt::IntersectClip);
+        painter.drawImage(QRectF(lamp), pictures_.litSquare(*litLamp_));
+    }
 }
 
 void BoardView::paintFallbackBoard(QPainter& painter)

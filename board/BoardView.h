@@ -20,6 +20,8 @@ public:
 
     explicit BoardView(QWidget* parent = nullptr);
 
+    // Drawn at whatever device pixel ratio the screen has; on a screen (or after a move to one)
+    // whose ratio asks for pictures of another size, the board reads those in their place.
     void setPictures(BoardPictures pictures);
     const BoardPictures& pictures() const { return pictures_; }
 
@@ -46,7 +48,9 @@ signals:
     void lampShown(int tone);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -57,6 +61,8 @@ private:
     void show(std::optional<Tone> lamp);
     void repaintLamp(Tone tone);
     void paintFallbackBoard(class QPainter& painter);
+    // Swaps the pictures for those of the screen's device pixel ratio when it has another.
+    bool usePicturesForScreen();
 
     BoardPictures pictures_;
     std::optional<Tone> litLamp_;
