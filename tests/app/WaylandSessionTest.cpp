@@ -301,13 +301,17 @@ private:
     // the session's user can read them.
     void passSanitizerSettings(QProcessEnvironment& environment) const
     {
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (qEnvironmentVariableIsSet(name))
-                environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        if (qEnvironmentVariableIsSet("UBSAN_OPTIONS"))
+            environment.insert(QStringLiteral("UBSAN_OPTIONS"), qEnvironmentVariable("UBSAN_OPTIONS"));
+        // Mesa's EGL, which Qt's Wayland platform starts, keeps a buffer allocated by a driver it has
+        // unloaded by the exit: only the slow, whole stack of the allocation names it.
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":fast_unwind_on_malloc=0"));
         if (!qEnvironmentVariableIsSet("ASAN_OPTIONS") && !qEnvironmentVariableIsSet("LSAN_OPTIONS"))
             return;
-        // Qt's Wayland platform leaves a few of the Wayland library's objects at exit.
-        QByteArray suppressions = "leak:libwayland-client.so\n";
+        // Qt's Wayland platform leaves a few of the Wayland library's objects at exit, and Mesa's.
+        QByteArray suppressions = "leak:libwayland-client.so\nleak:libEGL_mesa.so\n";
         QStringList options;
         static const QString kSuppressions = QStringLiteral("suppressions=");
         for (const QString& option : qEnvironmentVariable("LSAN_OPTIONS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
