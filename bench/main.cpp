@@ -192,10 +192,9 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
 {
     const std::string tag = server == SoundServer::PulseAudio ? "(pulse)" : "(pipewire)";
     const std::string pausedRow = "key to tone heard, device paused " + tag;
-    // PipeWire's graph and pulse layer add their own latency to any client's: there the game is held
-    // to the bare program alone.
-    const bool within30Ms = server == SoundServer::PulseAudio;
-    const std::string keyGoal = within30Ms ? "median ≤ 30 ms, ≤ reference + 3 ms" : "median ≤ reference + 3 ms";
+    // Both servers add their own latency to any client's, which the bare program meets too: the
+    // game is held to it (through PulseAudio that is about 30 ms, which it varies around).
+    const std::string keyGoal = "median ≤ reference + 3 ms";
     if (!pulse.notMeasuredBecause.empty()) {
         const std::string why = "n/a: " + pulse.notMeasuredBecause;
         for (const std::string& figure :
@@ -209,8 +208,8 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     const auto running = summarize(pulse.keyToHeardRunningMs, WorstIs::Highest);
     const double referenceMedian = reference ? reference->median : 0;
     const double runningMedian = running ? running->median : 0;
-    auto keyGoalCheck = [referenceMedian, within30Ms](const Summary& s) {
-        return (!within30Ms || s.median <= 30.0) && s.median <= referenceMedian + kSameWithinMs;
+    auto keyGoalCheck = [referenceMedian](const Summary& s) {
+        return s.median <= referenceMedian + kSameWithinMs;
     };
     report.addRow(summaryRow(pausedRow, summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
                              keyGoal + ", ≤ running + 3 ms", [&](const Summary& s) {
