@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSettings>
 #include <QTest>
 
@@ -134,6 +135,18 @@ public:
 
     std::unique_ptr<CGameApp> app;
 };
+
+// Number of pixels in which two pictures of the same size differ.
+inline int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return count;
+}
 
 // The key that plays `tone` from the first set: r, f, g, t.
 inline char keyOf(Tone tone)

@@ -28,18 +28,6 @@ QImage pictureArea(const QImage& board)
     return board.copy(0, 0, 512, 512).convertToFormat(QImage::Format_RGB32);
 }
 
-// Number of pixels in which two pictures of the same size differ.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return count;
-}
-
 // The top-left corner of each tone's 32 x 32 lamp square: yellow top-left,
 // blue bottom-left, orange bottom-right, red top-right.
 struct LampSquare {

@@ -45,17 +45,6 @@ QImage boardOnScreen(const RunningGame& running, int ratio = 2)
     return windowOnScreen(running).copy(QRect(at, QSize(512, 512) * ratio));
 }
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-    return count;
-}
-
 bool white(const QImage& mask, int x, int y)
 {
     return x >= 0 && y >= 0 && x < mask.width() && y < mask.height() && (mask.pixel(x, y) & 0xffffff) == 0xffffff;
