@@ -84,10 +84,11 @@ Launch launchToFirstPaint(const std::vector<std::string>& arguments, Program pro
 void addMilestones(PlatformStartup& figures, const Launch& launch)
 {
     for (const auto& [milestone, ms] : launch.milestones) {
+        const std::string& name = milestone;  // clang before 16 lets no lambda capture a structured binding
         auto found = std::find_if(figures.gamePhasesMs.begin(), figures.gamePhasesMs.end(),
-                                  [&](const auto& phase) { return phase.first == milestone; });
+                                  [&](const auto& phase) { return phase.first == name; });
         if (found == figures.gamePhasesMs.end())
-            found = figures.gamePhasesMs.insert(figures.gamePhasesMs.end(), {milestone, {}});
+            found = figures.gamePhasesMs.insert(figures.gamePhasesMs.end(), {name, {}});
         found->second.push_back(ms);
     }
 }
