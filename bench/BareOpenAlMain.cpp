@@ -6,13 +6,19 @@
 //            plays them through: what the library and the server make of an even stream of gaps,
 //            with no client that could be late. It prints the tone's length in samples, and the
 //            steady clock before the play and after the source has stopped.
+//   memory   plays one tone to its end and prints the resident set (VmRSS, VmHWM, kB) before the
+//            device is opened and after the tone: the library's and its backend's own increase.
+//            The library is mapped before main: what of it and of the libraries it brings (all but
+//            the C and C++ runtime this program needs anyway) is already resident then is printed too.
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,16 +83,76 @@ void playWithGaps(ALuint source, ALuint tone, ALuint gap, int tones)
     alSourcei(source, AL_BUFFER, 0);
 }
 
+long statusKb(const std::string& field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+// What this program would map without OpenAL Soft.
+bool ownRuntime(const std::string& mapping)
+{
+    for (const char* name : {"/libc.so", "/libm.so", "/libstdc++.so", "/libgcc_s.so", "/ld-linux"})
+        if (mapping.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The resident kB of the shared libraries mapped for OpenAL Soft: itself and those it brings.
+long openAlResidentKb()
+{
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool inLibrary = false;
+    long total = 0;
+    while (std::getline(in, line)) {
+        // A mapping's header starts with its address range; its fields with a capital name.
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' '))
+            inLibrary = line.find(".so") != std::string::npos && !ownRuntime(line);
+        else if (inLibrary && line.rfind("Rss:", 0) == 0)
+            total += std::atol(line.c_str() + 4);
+    }
+    return total;
+}
+
+void printMemory(const char* tag, bool withLibrary)
+{
+    std::printf("%s VmRSS %ld VmHWM %ld", tag, statusKb("VmRSS"), statusKb("VmHWM"));
+    if (withLibrary)
+        std::printf(" libopenal %ld", openAlResidentKb());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void playOnce(ALuint source, ALuint tone)
+{
+    alSourcei(source, AL_BUFFER, ALint(tone));
+    alSourcePlay(source);
+    ALint state = AL_PLAYING;
+    while (state == AL_PLAYING) {
+        std::this_thread::sleep_for(kPollEvery);
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+    }
+    // The mixer keeps running after the source: a few more periods, as in a game between tones.
+    std::this_thread::sleep_for(kEvery);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "plays";
     const int count = argc > 2 ? std::atoi(argv[2]) : 50;
-    if ((mode != "plays" && mode != "gaps") || count <= 0) {
-        std::fprintf(stderr, "usage: %s plays|gaps COUNT\n", argv[0]);
+    if ((mode != "plays" && mode != "gaps" && mode != "memory") || count <= 0) {
+        std::fprintf(stderr, "usage: %s plays|gaps COUNT | memory\n", argv[0]);
         return 2;
     }
+    if (mode == "memory")
+        printMemory("memory-before", true);
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
     if (!context || !alcMakeContextCurrent(context)) {
@@ -103,8 +169,12 @@ int main(int argc, char** argv)
     alGenSources(1, &source);
     if (mode == "plays")
         playEvery(source, tone, count);
-    else
+    else if (mode == "gaps")
         playWithGaps(source, tone, gap, count);
+    else {
+        playOnce(source, tone);
+        printMemory("memory-after", false);
+    }
     alDeleteSources(1, &source);
     alDeleteBuffers(1, &tone);
     alDeleteBuffers(1, &gap);

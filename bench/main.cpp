@@ -3,6 +3,7 @@
 // whether every goal held.
 #include "BenchTable.h"
 #include "InProcessBench.h"
+#include "MemoryBench.h"
 #include "Nominal.h"
 #include "PulseBench.h"
 #include "RealBinaryBench.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--windows-build DIR] [--only-pulse] [--help]\n"
+    "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--windows-build DIR] [--only-pulse] [--only-wine] [--only-memory] [--help]\n"
     "Measures the game's start-up, latencies, pace, timing, idle cost and memory and\n"
     "prints them as a table (about twelve minutes). Runs headless: the in-process\n"
     "figures use the current Qt platform (offscreen by default) and OpenAL Soft's\n"
@@ -32,7 +33,8 @@ constexpr char kUsage[] =
     "  --bare-window PATH  the bare Qt window it is compared with\n"
     "  --windows-build DIR the Windows build's tree, whose game is also measured under Wine\n"
     "  --only-pulse        only the figures through a sound server (PulseAudio, PipeWire)\n"
-    "  --only-wine         only the figures of the Windows build under Wine\n";
+    "  --only-wine         only the figures of the Windows build under Wine\n"
+    "  --only-memory       only the account of the peak resident memory by part\n";
 
 struct Options {
     std::string game = VINDREL_BENCH_GAME_PROGRAM;
@@ -43,6 +45,7 @@ struct Options {
     bool pulseChild = false;       // this process is the game played through the sound server
     bool onlyPulse = false;
     bool onlyWine = false;
+    bool onlyMemory = false;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv)
@@ -65,6 +68,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.onlyPulse = true;
         else if (argument == "--only-wine")
             options.onlyWine = true;
+        else if (argument == "--only-memory")
+            options.onlyMemory = true;
         else
             return std::nullopt;
     }
@@ -382,6 +387,54 @@ void addNotes(BenchReport& report, const RealBinaryFigures& real)
                    "game over.");
 }
 
+// The game's peak resident memory by part, at each ratio, beside the bare programs.
+void addMemory(BenchReport& report, const MemoryFigures& figures)
+{
+    const auto one = [](const std::optional<double>& value) { return single(value); };
+    const double samples = figures.playerSamplesMb.value_or(0) + figures.libraryBuffersMb.value_or(0);
+    for (const MemoryAtRatio& at : figures.ratios) {
+        const std::string ratio = std::to_string(at.ratio);
+        const auto game = summarize(at.gamePeakMb, WorstIs::Highest);
+        const auto bare = summarize(at.bareWindowPeakMb, WorstIs::Highest);
+        const auto openAl = summarize(at.bareOpenAlIncreaseMb, WorstIs::Highest);
+        const bool all = bare && openAl && at.shownPicturesMb;
+        const double limit = all ? bare->median + openAl->median + *at.shownPicturesMb : 0;
+        // Not judged yet: the account shows where the memory goes before anything more is cut.
+        report.addRow(summaryRow("peak resident memory by part, ratio " + ratio, game, 1, "MB",
+                                 "target ≤ (a) + (d) + pictures shown" +
+                                     (all ? " = " + formatValue(limit, 1, "MB") : "") + ", not judged yet"));
+        report.addRow(summaryRow("  (a) bare window with a one-menu bar, peak", bare, 1, "MB", "reference"));
+        report.addRow(summaryRow("  (b) pictures decoded, all held", one(at.picturesMb), 3, "MB", "information"));
+        report.addRow(summaryRow("      of them shown: board + 4 lit squares", one(at.shownPicturesMb), 3, "MB",
+                                 "information"));
+        report.addRow(summaryRow("  (c) sounds: the player's samples", one(figures.playerSamplesMb), 3, "MB",
+                                 "information"));
+        report.addRow(summaryRow("      the library's buffers", one(figures.libraryBuffersMb), 3, "MB",
+                                 "information"));
+        report.addRow(summaryRow("  (d) bare OpenAL Soft program, own increase", openAl, 1, "MB", "reference"));
+        report.addRow(summaryRow("      game: device opening to after the invitation",
+                                 summarize(at.gameDeviceIncreaseMb, WorstIs::Highest), 1, "MB", "information"));
+        std::optional<double> left;
+        if (game && bare && openAl && at.picturesMb)
+            left = game->median - bare->median - *at.picturesMb - samples - openAl->median;
+        report.addRow(summaryRow("  (e) left: peak less (a) .. (d), medians", one(left), 1, "MB", "information"));
+    }
+    report.addNote("memory by part: the real program under Xvfb (xcb) on the null driver, " +
+                   std::to_string(kMemoryLaunches) + " launches at each ratio (2: QT_SCALE_FACTOR=2, for the bare "
+                   "programs too), each followed by the bare window and the bare OpenAL Soft program. Game: VmHWM "
+                   "after start-up, the invitation, New 1 typed, its replay and the time limit's game over (the "
+                   "course of the peak memory row). (a): VmHWM of the bare window with a one-menu bar 1 s after its "
+                   "first flush. (b): sizeInBytes of the images the game's own loading keeps for that ratio, after "
+                   "composing the lit squares. (c): the bytes of the samples the sound player keeps, and those "
+                   "handed to the library's buffers (alBufferData copies them; the gap's silence besides). (d): the "
+                   "bare OpenAL Soft program with the game's configuration, VmRSS after opening the device and "
+                   "playing a 200 ms tone, less VmRSS at main, plus the pages of the library and of those it brings "
+                   "(all but the C and C++ runtime) that the loader had made resident by then (smaps); the game's "
+                   "row: its VmRSS after the invitation less that logged at \"sound device opening\" "
+                   "(vindrel.startup.memory; also holds the sounds and the icon). (e): the game's median "
+                   "less the medians of (a) and (d) and the bytes of (b) and (c).");
+}
+
 void addProblems(BenchReport& report, const std::vector<std::string>& problems)
 {
     for (const std::string& problem : problems)
@@ -426,6 +479,15 @@ int main(int argc, char** argv)
         report.print(stdout);
         return report.allGoalsHeld() ? 0 : 1;
     }
+    if (options->onlyMemory) {
+        BenchReport report;
+        progress("memory by part: the real program under Xvfb, a bare window and a bare OpenAL Soft program");
+        const MemoryFigures memory = measureMemory(options->game, options->bareWindow, options->bareOpenAl);
+        addMemory(report, memory);
+        addProblems(report, memory.problems);
+        report.print(stdout);
+        return report.allGoalsHeld() ? 0 : 1;
+    }
     auto underWine = [&] {
         WineFigures wine;
         if (options->windowsBuild.empty())
@@ -454,6 +516,8 @@ int main(int argc, char** argv)
     const PulseFigures pulse = measureThroughPulse(SoundServer::PulseAudio, selfProgram(), options->bareOpenAl);
     progress("through PipeWire: the same");
     const PulseFigures pipeWire = measureThroughPulse(SoundServer::PipeWire, selfProgram(), options->bareOpenAl);
+    progress("memory by part: 2 × 3 launches of the real program, a bare window and a bare OpenAL Soft program");
+    const MemoryFigures memory = measureMemory(options->game, options->bareWindow, options->bareOpenAl);
     progress("under Wine: 12 launches, 10 turns of Game 1, a bare window and a bare waveOut program");
     const WineFigures wine = underWine();
 
@@ -465,6 +529,8 @@ int main(int argc, char** argv)
     addProblems(report, pulse.problems);
     addPulse(report, pipeWire, SoundServer::PipeWire);
     addProblems(report, pipeWire.problems);
+    addMemory(report, memory);
+    addProblems(report, memory.problems);
     addWine(report, wine);
     addProblems(report, wine.problems);
     addNotes(report, real);

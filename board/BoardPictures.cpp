@@ -77,6 +77,7 @@ void BoardPictures::composeLitLamps()
         litSquares_[tone] = work.copy(0, 0, side, side);
         litSquares_[tone].setDevicePixelRatio(ratio);
     }
-    scratch = work;
+    // The work area has served: nothing draws from it once the squares are composed.
+    scratch = QImage();
     disc_ = whiteArea(mask, side, ratio);
 }

@@ -18,7 +18,7 @@ public:
     QImage board;     // the whole board; only columns and rows 0..511 (logical) show
     QImage litLamp;   // glossy lit bulb on white
     QImage lampMask;  // white disc on black: where a lamp is
-    QImage scratch;   // work square the lit lamps are composed in
+    QImage scratch;   // work square the lit lamps are composed in; let go once they are
 
     // The ratio the pictures are made for, and the screen ratio (rounded up) they were chosen
     // for: a screen at 3 gets the pictures at 2, the largest there are.

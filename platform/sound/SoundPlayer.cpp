@@ -22,7 +22,7 @@ bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening) : output_(output)
+SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening)
 {
     if (output == SoundOutput::Device) {
         keeper_ = std::make_unique<DeviceKeeper>(deviceVoice::open);
@@ -42,6 +42,15 @@ SoundPlayer::~SoundPlayer()
 bool SoundPlayer::callsLeftInTheAudioLibrary()
 {
     return DeviceKeeper::callsLeftRunning();
+}
+
+std::size_t SoundPlayer::heldSampleBytes()
+{
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (const auto& [id, samples] : samples_)
+        bytes += samples.size() * sizeof(int16_t);
+    return bytes;
 }
 
 void SoundPlayer::openDevice()

@@ -4,6 +4,7 @@
 #include "platform/sound/WaveFile.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -79,13 +80,16 @@ public:
     // which would pull the library out from under that call.
     static bool callsLeftInTheAudioLibrary();
 
+    // The bytes of the samples the player itself keeps (its voice may hold its own copy besides):
+    // for the benchmark's account of the memory.
+    std::size_t heldSampleBytes();
+
 private:
     enum class Waiting { Briefly, UntilSettled };
     // With mutex_ held: the voice to play on, a freshly opened device's if there is one.
     Voice& voice(Waiting waiting);
     void use(std::unique_ptr<Voice> voice);
 
-    const SoundOutput output_;
     std::once_flag openingStarted_;
     std::unique_ptr<DeviceKeeper> keeper_;  // none for silent output
     std::mutex mutex_;
