@@ -181,6 +181,10 @@ void addRealBinary(BenchReport& report, const RealBinaryFigures& real)
 
 // Measurement noise allowed when one median is to be no worse than another.
 constexpr double kSameWithinMs = 3.0;
+// Through a sound server the median time to heard moves by several milliseconds from one stream to
+// the next, the bare program's as much as the game's (27.3 to 30.7 ms in three runs of one day): a
+// key's tone may come half of the 512-sample mixing period later than the reference's.
+constexpr double kSameStreamWithinMs = 0.5 * 512 * 1000.0 / 44100;
 
 // The goal of a count held to a reference's share of the same events.
 std::string besideGoal(const Count& reference, int of)
@@ -199,7 +203,7 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     const std::string pausedRow = "key to tone heard, device paused " + tag;
     // Both servers add their own latency to any client's, which the bare program meets too: the
     // game is held to it (through PulseAudio that is about 30 ms, which it varies around).
-    const std::string keyGoal = "median ≤ reference + 3 ms";
+    const std::string keyGoal = "median ≤ reference + 5.8 ms";
     if (!pulse.notMeasuredBecause.empty()) {
         const std::string why = "n/a: " + pulse.notMeasuredBecause;
         for (const std::string& figure :
@@ -214,11 +218,11 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     const double referenceMedian = reference ? reference->median : 0;
     const double runningMedian = running ? running->median : 0;
     auto keyGoalCheck = [referenceMedian](const Summary& s) {
-        return s.median <= referenceMedian + kSameWithinMs;
+        return s.median <= referenceMedian + kSameStreamWithinMs;
     };
     report.addRow(summaryRow(pausedRow, summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
-                             keyGoal + ", ≤ running + 3 ms", [&](const Summary& s) {
-                                 return keyGoalCheck(s) && s.median <= runningMedian + kSameWithinMs;
+                             keyGoal + ", ≤ running + 5.8 ms", [&](const Summary& s) {
+                                 return keyGoalCheck(s) && s.median <= runningMedian + kSameStreamWithinMs;
                              }));
     report.addRow(summaryRow("key to tone heard, device running", running, 1, "ms", keyGoal, keyGoalCheck));
     report.addRow(summaryRow("  bare OpenAL Soft program, play to heard", reference, 1, "ms",
