@@ -105,8 +105,10 @@ AssetPaths AssetPaths::compiledIn()
 std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths)
 {
     // The window opens on the primary screen: its pictures are the ones read ahead. Asked
-    // here, on the user-interface thread, as screens may only be.
-    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    // here, on the user-interface thread, as screens may only be; a program without a GUI
+    // application (a test's) has no screens and gets the 1x pictures.
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QScreen* screen = gui ? QGuiApplication::primaryScreen() : nullptr;
     const int screenRatio = screen ? screenRatioFor(screen->devicePixelRatio()) : 1;
     return std::async(std::launch::async, loadBoardPictures, paths, screenRatio);
 }
