@@ -77,6 +77,8 @@ protected:
 
 TEST_F(WaveOutOutage, AKilledServerIsLostOnceAndTheRestartedOneIsUsedAgain)
 {
+    // A play waits for a device only a moment; the first one here waits for the opening to be over.
+    ASSERT_TRUE(player->hasDevice()) << "no device through the private server";
     ASSERT_TRUE(heard()) << "never heard before the server was killed";
     testing::internal::CaptureStderr();
 
