@@ -308,6 +308,18 @@ private:
         bool deviceClosed;
     };
 
+    // From each start to the first sound heard after it, once the sink has caught up with the last.
+    void timeToHeard(BenchClock::time_point soundsFrom, const std::vector<SentKey>& starts,
+                     std::vector<double>& closedMs, std::vector<double>& openMs)
+    {
+        std::this_thread::sleep_for(kRecordingTail);
+        const std::vector<HeardSound> sounds = soundsSince(*recorder_, soundsFrom);
+        for (const SentKey& start : starts) {
+            if (const HeardSound* heard = heardAfter(sounds, start.at))
+                (start.deviceClosed ? closedMs : openMs).push_back(millisecondsBetween(start.at, heard->begin));
+        }
+    }
+
     // Game 1 for kWineTurns turns: each melody learnt from the lamps of its replay and typed back,
     // the first key of a turn after the device has closed, each further key 60 ms after the tone before.
     void playGame()
@@ -347,13 +359,7 @@ private:
                     return fail("a lamp lit by a key did not go dark");
             }
         }
-        std::this_thread::sleep_for(kRecordingTail);
-        const std::vector<HeardSound> sounds = soundsSince(*recorder_, soundsFrom);
-        for (const SentKey& key : keys) {
-            if (const HeardSound* heard = heardAfter(sounds, key.at))
-                (key.deviceClosed ? figures_.keyToHeardClosedMs : figures_.keyToHeardOpenMs)
-                    .push_back(millisecondsBetween(key.at, heard->begin));
-        }
+        timeToHeard(soundsFrom, keys, figures_.keyToHeardClosedMs, figures_.keyToHeardOpenMs);
     }
 
     void watchBareSquare()
@@ -369,7 +375,12 @@ private:
                                                   [](unsigned long pixel) { return (pixel & 0xffffff) == 0xffffff; });
         };
         // Painted black first, then left alone as the game is after its invitation.
-        if (!pollUntil([&] { return !squareLit() && !x_->pixels(shown->window, square).empty(); }, kLampTimeout))
+        auto squareBlack = [&] {
+            const std::vector<unsigned long> pixels = x_->pixels(shown->window, square);
+            return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(),
+                                                  [](unsigned long pixel) { return (pixel & 0xffffff) == 0; });
+        };
+        if (!pollUntil(squareBlack, kLampTimeout))
             return fail("the bare window was not painted");
         std::this_thread::sleep_for(kIdleSettling);
         figures_.bareIdleWakeupsPerSecond = wakeUps(shown->process->pid());
@@ -405,13 +416,7 @@ private:
         const auto status = bare->waitUntil(BenchClock::now() + 5s);
         if (!status || *status != 0 || int(plays.size()) != 2 * kBareRounds)
             fail("the bare waveOut program did not play all its tones");
-        std::this_thread::sleep_for(kRecordingTail);
-        const std::vector<HeardSound> sounds = soundsSince(*recorder_, soundsFrom);
-        for (const SentKey& play : plays) {
-            if (const HeardSound* heard = heardAfter(sounds, play.at))
-                (play.deviceClosed ? figures_.bareToHeardClosedMs : figures_.bareToHeardOpenMs)
-                    .push_back(millisecondsBetween(play.at, heard->begin));
-        }
+        timeToHeard(soundsFrom, plays, figures_.bareToHeardClosedMs, figures_.bareToHeardOpenMs);
     }
 
     const std::string& build_;
