@@ -4,6 +4,7 @@
 #include "platform/sound/OpenAlLibrary.h"
 #include "platform/sound/SampleTime.h"
 
+#include <AL/efx.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -178,7 +179,9 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::functio
         return nullptr;
     }
     anyDeviceOpened = true;
-    const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, 0};
+    // No effect sends: the game plays its sounds dry, and each of the library's voices would keep
+    // filter state for every send (0.8 MB for the default two).
+    const ALCint attributes[] = {ALC_FREQUENCY, kSampleRate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     ALCcontext* context = openal::alcCreateContext(device, attributes);
     if (!context) {
         openal::alcCloseDevice(device);
