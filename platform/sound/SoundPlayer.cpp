@@ -44,15 +44,6 @@ bool SoundPlayer::callsLeftInTheAudioLibrary()
     return DeviceKeeper::callsLeftRunning();
 }
 
-std::size_t SoundPlayer::heldSampleBytes()
-{
-    std::lock_guard lock(mutex_);
-    std::size_t bytes = 0;
-    for (const auto& [id, samples] : samples_)
-        bytes += samples.size() * sizeof(int16_t);
-    return bytes;
-}
-
 void SoundPlayer::openDevice()
 {
     // Not under mutex_: a play holds that for the whole sound, and the caller may be the window.
@@ -87,21 +78,34 @@ void SoundPlayer::use(std::unique_ptr<Voice> voice)
 {
     if (!voice)
         return;
-    for (const auto& [id, samples] : samples_)
-        voice->load(int(id), samples);
+    for (const auto& [id, sound] : sounds_)
+        voice->load(int(id), sound.samples());
     voice_ = std::move(voice);
+}
+
+std::vector<int16_t> SoundPlayer::Sound::samples() const
+{
+    if (auto sound = read ? read() : std::nullopt)
+        return std::move(sound->samples);
+    return std::vector<int16_t>(size_t(fallbackSamples), 0);
+}
+
+void SoundPlayer::load(SoundId id, SoundReader read, std::chrono::microseconds fallbackDuration)
+{
+    Sound sound{std::move(read),
+                durationToSamples(std::max(fallbackDuration, std::chrono::microseconds::zero()))};
+    // Read at once even without a voice: a damaged sound is reported while the game starts.
+    const std::vector<int16_t> samples = sound.samples();
+    std::lock_guard lock(mutex_);
+    if (voice_)
+        voice_->load(int(id), samples);
+    sounds_[id] = std::move(sound);
 }
 
 void SoundPlayer::load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration)
 {
-    if (!sound) {
-        const auto length = durationToSamples(std::max(fallbackDuration, std::chrono::microseconds::zero()));
-        sound = PcmSound{std::vector<int16_t>(size_t(length), 0)};
-    }
-    std::lock_guard lock(mutex_);
-    if (voice_)
-        voice_->load(int(id), sound->samples);
-    samples_[id] = std::move(sound->samples);
+    auto kept = std::make_shared<const std::optional<PcmSound>>(std::move(sound));
+    load(id, SoundReader([kept] { return *kept; }), fallbackDuration);
 }
 
 bool SoundPlayer::hasDevice()
@@ -113,7 +117,7 @@ bool SoundPlayer::hasDevice()
 void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> onStart, std::function<void()> onEnd)
 {
     std::lock_guard lock(mutex_);
-    if (!samples_.contains(id) || stop.stop_requested())
+    if (!sounds_.contains(id) || stop.stop_requested())
         return;
     Voice& voice = this->voice(Waiting::Briefly);
     voice.enqueue(int(id));

@@ -54,9 +54,15 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Registers a sound; call it before the sound is first played. A missing or damaged sound
-    // (nothing) plays as silence lasting `fallbackDuration`. A sound never loaded plays nothing and
-    // returns at once.
+    // Reads a sound's samples: nothing when it is missing or damaged.
+    using SoundReader = std::function<std::optional<PcmSound>()>;
+
+    // Registers a sound; call it before the sound is first played. The player keeps no samples of
+    // its own beside its voice's (the audio library's copy): it reads them at once, and again for
+    // each device opened anew. A missing or damaged sound plays as silence lasting
+    // `fallbackDuration`. A sound never loaded plays nothing and returns at once.
+    void load(SoundId id, SoundReader read, std::chrono::microseconds fallbackDuration);
+    // A sound already in memory, which the player then keeps.
     void load(SoundId id, std::optional<PcmSound> sound, std::chrono::microseconds fallbackDuration);
     // Starts opening the device unless that has begun. Sets the process environment for the audio
     // library (deviceVoice::prepareProcess), so call it while no other thread reads the environment.
@@ -80,10 +86,6 @@ public:
     // which would pull the library out from under that call.
     static bool callsLeftInTheAudioLibrary();
 
-    // The bytes of the samples the player itself keeps (its voice may hold its own copy besides):
-    // for the benchmark's account of the memory.
-    std::size_t heldSampleBytes();
-
 private:
     enum class Waiting { Briefly, UntilSettled };
     // With mutex_ held: the voice to play on, a freshly opened device's if there is one.
@@ -94,5 +96,10 @@ private:
     std::unique_ptr<DeviceKeeper> keeper_;  // none for silent output
     std::mutex mutex_;
     std::unique_ptr<Voice> voice_;
-    std::map<SoundId, std::vector<int16_t>> samples_;
+    struct Sound {
+        SoundReader read;
+        int64_t fallbackSamples = 0;
+        std::vector<int16_t> samples() const;
+    };
+    std::map<SoundId, Sound> sounds_;
 };

@@ -193,6 +193,42 @@ TEST(SoundPlayerOnRequest, AskingWhileAPlayRunsReturnsPromptly)
     EXPECT_LT(Clock::now() - asked, kPromptly);
 }
 
+// The player keeps no samples beside its voice's: it reads a sound as it is loaded and again for a
+// voice that comes later, so a sound that can no longer be read by then plays as its fallback silence.
+TEST(SoundPlayerReading, ReadsForEachVoiceAndKeepsNoCopy)
+{
+    struct Row {
+        const char* name;
+        bool voiceFirst;
+        int reads;
+        std::chrono::microseconds length;
+    };
+    const Row rows[] = {
+        {"voice before the load: read once, played whole", true, 1, kFirstToneLength},
+        {"voice at the first play: read again, gone by then", false, 2, kFallback},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SoundPlayer player(SoundOutput::Silent);
+        if (row.voiceFirst)
+            player.hasDevice();
+        int reads = 0;
+        const auto readOnce = [&]() -> std::optional<PcmSound> {
+            if (++reads > 1)
+                return std::nullopt;
+            return testsound::squareTone(kFirstToneSamples);
+        };
+        player.load(SoundId::Beep1, SoundPlayer::SoundReader(readOnce), kFallback);
+        const TimedPlay first = timedPlay(player, SoundId::Beep1);
+        const TimedPlay second = timedPlay(player, SoundId::Beep1);
+        EXPECT_EQ(reads, row.reads);
+        for (const TimedPlay* play : {&first, &second}) {
+            EXPECT_GE(play->ended - play->started, row.length - milliseconds(1));
+            EXPECT_LT(play->ended - play->started, row.length + milliseconds(25));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, SoundPlayerTest, testing::Values(SoundOutput::Device, SoundOutput::Silent),
                          [](const testing::TestParamInfo<SoundOutput>& info) {
                              return info.param == SoundOutput::Device ? "NullDriver" : "Silent";
