@@ -48,6 +48,7 @@ void CGameApp::endPlayback()
 void CGameApp::InitInstance(const AssetPaths& assets)
 {
     assets_ = assets;
+    readAssetBytesWhenTouched(assets);
     // The pictures are read while the window is built and shown; the board's
     // first paint, which comes from the event loop, already has them.
     std::future<LoadedPictures> pictures = startLoadingBoardPictures(assets);
@@ -94,11 +95,15 @@ void CGameApp::finishStartup()
         return;
     startupFinished_ = true;
     mainFrame_->board()->removeEventFilter(this);
-    traceStartup("sound device opening");
-    sound_->openDevice();
+    // Sounds and icon before the device, which takes most of the memory the game needs: what their
+    // loading uses for a moment is free again by then, not on top of it. The device still has the
+    // half second before the invitation to open.
     loadSoundsOnce();
     // Every window of the game, the dialogs to come too, carries the icon at every size.
     QApplication::setWindowIcon(assets::applicationIcon());
+    releaseAssetBytes(assets_);
+    traceStartup("sound device opening");
+    sound_->openDevice();
     traceStartup("sounds and icon loaded");
 }
 

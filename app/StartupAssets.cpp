@@ -2,12 +2,14 @@
 
 #include "platform/sound/SoundPlayer.h"
 #include "platform/sound/WaveFile.h"
+#include "platform/system/MappedPages.h"
 #include "resources/AssetNames.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QResource>
 #include <QScreen>
 
 #include <algorithm>
@@ -21,6 +23,24 @@ constexpr std::chrono::microseconds kNominalToneLength{200'000};
 constexpr std::chrono::microseconds kNominalBuzzerLength{2'397'000};
 
 constexpr char kPictureFormat[] = "BMP";
+
+// Every compiled-in resource of the assets, the pictures of every ratio too: nothing for the files
+// of a test's.
+template <typename Use>
+void forEachCompiledInAsset(const AssetPaths& paths, Use use)
+{
+    QStringList all{paths.scratch, paths.buzzer, assets::kWindowIcon, assets::kSmallIcon, assets::kLargeIcon};
+    for (int ratio = 1; ratio <= assets::kLargestBitmapRatio; ++ratio)
+        all << bitmapAtRatio(paths.board, ratio) << bitmapAtRatio(paths.litLamp, ratio)
+            << bitmapAtRatio(paths.lampMask, ratio);
+    for (const QString& tone : paths.tones)
+        all << tone;
+    for (const QString& path : all) {
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            use(resource.data(), size_t(resource.size()));
+    }
+}
 
 QImage loadPicture(const QString& path, int ratio, QStringList& problems)
 {
@@ -46,12 +66,32 @@ std::optional<PcmSound> loadSound(const QString& path, QStringList& problems)
         problems << QStringLiteral("sound %1 is missing").arg(path);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    // Parsed where the bytes lie, when they can be mapped (a compiled-in resource is), not copied first.
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray read = mapped ? QByteArray() : file.readAll();
+    const auto bytes = mapped ? std::as_bytes(std::span(mapped, size_t(size)))
+                              : std::as_bytes(std::span(read.constData(), size_t(read.size())));
     std::string error;
-    auto sound = parseWave(std::as_bytes(std::span(bytes.constData(), size_t(bytes.size()))), &error);
+    auto sound = parseWave(bytes, &error);
     if (!sound)
         problems << QStringLiteral("sound %1 is damaged: %2").arg(path, QString::fromStdString(error));
     return sound;
+}
+
+// Reads the sound at `path` whenever the player needs its samples; what is wrong with it goes
+// to `problems` at the first reading, which the player makes as the sound is loaded.
+SoundPlayer::SoundReader soundReader(const AssetPaths& paths, const QString& path, QStringList& problems)
+{
+    return [paths, path, problems = &problems]() mutable {
+        QStringList found;
+        auto sound = loadSound(path, found);
+        releaseAssetBytes(paths);
+        if (problems)
+            *problems << found;
+        problems = nullptr;
+        return sound;
+    };
 }
 
 // The pictures for a screen of the given whole ratio: the largest there are up to it, all three
@@ -88,10 +128,21 @@ LoadedPictures loadBoardPictures(const AssetPaths& paths, int screenRatio)
             std::fprintf(stderr, "vindrel: %s\n", qPrintable(problem));
         return std::move(other.pictures);
     };
+    releaseAssetBytes(paths);
     return loaded;
 }
 
 }  // namespace
+
+void readAssetBytesWhenTouched(const AssetPaths& paths)
+{
+    forEachCompiledInAsset(paths, mappedPages::readWhenTouched);
+}
+
+void releaseAssetBytes(const AssetPaths& paths)
+{
+    forEachCompiledInAsset(paths, mappedPages::release);
+}
 
 AssetPaths AssetPaths::compiledIn()
 {
@@ -116,6 +167,6 @@ std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths)
 void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems)
 {
     for (Tone tone = 0; tone < kToneCount; ++tone)
-        sound.load(static_cast<SoundId>(tone), loadSound(paths.tones[tone], problems), kNominalToneLength);
-    sound.load(SoundId::Buzzer, loadSound(paths.buzzer, problems), kNominalBuzzerLength);
+        sound.load(static_cast<SoundId>(tone), soundReader(paths, paths.tones[tone], problems), kNominalToneLength);
+    sound.load(SoundId::Buzzer, soundReader(paths, paths.buzzer, problems), kNominalBuzzerLength);
 }

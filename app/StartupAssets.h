@@ -32,3 +32,9 @@ struct LoadedPictures {
 std::future<LoadedPictures> startLoadingBoardPictures(const AssetPaths& paths);
 
 void loadSounds(SoundPlayer& sound, const AssetPaths& paths, QStringList& problems);
+
+// The compiled-in assets' bytes need not stay in memory beside what is made of them: they are read
+// in page by page as they are touched (call it before the first reading), and let go once read.
+// What is read again later comes back.
+void readAssetBytesWhenTouched(const AssetPaths& paths);
+void releaseAssetBytes(const AssetPaths& paths);

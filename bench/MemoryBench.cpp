@@ -8,7 +8,6 @@
 #include "app/ThreadName.h"
 #include "platform/sound/AlsoftConfig.h"
 #include "platform/sound/SampleTime.h"
-#include "platform/sound/SoundPlayer.h"
 #include "platform/sound/WaveFile.h"
 #include "resources/Strings.h"
 #include "tests/support/XDisplay.h"
@@ -248,24 +247,18 @@ void measurePictures(MemoryAtRatio& figures, std::vector<std::string>& problems)
 void measureSounds(MemoryFigures& figures)
 {
     const AssetPaths paths = AssetPaths::compiledIn();
-    SoundPlayer player(SoundOutput::Silent);
-    QStringList problems;
-    loadSounds(player, paths, problems);
-    for (const QString& problem : problems)
-        figures.problems.push_back("memory: " + problem.toStdString());
-    figures.playerSamplesMb = double(player.heldSampleBytes()) / kBytesPerMb;
-    // The device voice hands each sound to alBufferData, which keeps a copy of the 16-bit mono
-    // samples as they are, and one buffer of the gap's silence.
+    // The player keeps no samples; the device voice hands each sound to alBufferData, which keeps
+    // a copy of the 16-bit mono samples as they are, and one buffer of the gap's silence.
     size_t bytes = size_t(kGapSamples) * sizeof(int16_t);
     std::vector<QString> files(paths.tones.begin(), paths.tones.end());
     files.push_back(paths.buzzer);
     for (const QString& path : files) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray data = file.readAll();
+        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (const auto sound = parseWave(std::as_bytes(std::span(data.constData(), size_t(data.size())))))
             bytes += sound->samples.size() * sizeof(int16_t);
+        else
+            figures.problems.push_back("memory: sound " + path.toStdString() + " cannot be read");
     }
     figures.libraryBuffersMb = double(bytes) / kBytesPerMb;
 }

@@ -19,8 +19,7 @@ struct MemoryAtRatio {
 
 struct MemoryFigures {
     std::vector<MemoryAtRatio> ratios;
-    std::optional<double> playerSamplesMb;   // the samples the sound player keeps
-    std::optional<double> libraryBuffersMb;  // the same sounds in the library's buffers, and the gap's silence
+    std::optional<double> libraryBuffersMb;  // the sounds in the library's buffers, and the gap's silence
     std::vector<std::string> problems;
 };
 

@@ -395,7 +395,7 @@ void addNotes(BenchReport& report, const RealBinaryFigures& real)
 void addMemory(BenchReport& report, const MemoryFigures& figures)
 {
     const auto one = [](const std::optional<double>& value) { return single(value); };
-    const double samples = figures.playerSamplesMb.value_or(0) + figures.libraryBuffersMb.value_or(0);
+    const double samples = figures.libraryBuffersMb.value_or(0);
     for (const MemoryAtRatio& at : figures.ratios) {
         const std::string ratio = std::to_string(at.ratio);
         const auto game = summarize(at.gamePeakMb, WorstIs::Highest);
@@ -403,17 +403,17 @@ void addMemory(BenchReport& report, const MemoryFigures& figures)
         const auto openAl = summarize(at.bareOpenAlIncreaseMb, WorstIs::Highest);
         const bool all = bare && openAl && at.shownPicturesMb;
         const double limit = all ? bare->median + openAl->median + *at.shownPicturesMb : 0;
-        // Not judged yet: the account shows where the memory goes before anything more is cut.
+        // The game may hold what the bare programs hold and the pictures it shows; anything else of
+        // its own (the sounds, the icon, its code) has to fit in what it asks less of the library.
         report.addRow(summaryRow("peak resident memory by part, ratio " + ratio, game, 1, "MB",
-                                 "target ≤ (a) + (d) + pictures shown" +
-                                     (all ? " = " + formatValue(limit, 1, "MB") : "") + ", not judged yet"));
+                                 "median ≤ (a) + (d) + pictures shown" +
+                                     (all ? " = " + formatValue(limit, 1, "MB") : ""),
+                                 [all, limit](const Summary& peak) { return all && peak.median <= limit; }));
         report.addRow(summaryRow("  (a) bare window with a one-menu bar, peak", bare, 1, "MB", "reference"));
         report.addRow(summaryRow("  (b) pictures decoded, all held", one(at.picturesMb), 3, "MB", "information"));
         report.addRow(summaryRow("      of them shown: board + 4 lit squares", one(at.shownPicturesMb), 3, "MB",
                                  "information"));
-        report.addRow(summaryRow("  (c) sounds: the player's samples", one(figures.playerSamplesMb), 3, "MB",
-                                 "information"));
-        report.addRow(summaryRow("      the library's buffers", one(figures.libraryBuffersMb), 3, "MB",
+        report.addRow(summaryRow("  (c) sounds: the library's buffers", one(figures.libraryBuffersMb), 3, "MB",
                                  "information"));
         report.addRow(summaryRow("  (d) bare OpenAL Soft program, own increase", openAl, 1, "MB", "reference"));
         report.addRow(summaryRow("      game: device opening to after the invitation",
@@ -429,13 +429,13 @@ void addMemory(BenchReport& report, const MemoryFigures& figures)
                    "after start-up, the invitation, New 1 typed, its replay and the time limit's game over (the "
                    "course of the peak memory row). (a): VmHWM of the bare window with a one-menu bar 1 s after its "
                    "first flush. (b): sizeInBytes of the images the game's own loading keeps for that ratio, after "
-                   "composing the lit squares. (c): the bytes of the samples the sound player keeps, and those "
-                   "handed to the library's buffers (alBufferData copies them; the gap's silence besides). (d): the "
+                   "composing the lit squares. (c): the bytes of the samples handed to the library's buffers "
+                   "(alBufferData copies them; the gap's silence besides): the sound player keeps none. (d): the "
                    "bare OpenAL Soft program with the game's configuration, VmRSS after opening the device and "
                    "playing a 200 ms tone, less VmRSS at main, plus the pages of the library and of those it brings "
                    "(all but the C and C++ runtime) that the loader had made resident by then (smaps); the game's "
                    "row: its VmRSS after the invitation less that logged at \"sound device opening\" "
-                   "(vindrel.startup.memory; also holds the sounds and the icon). (e): the game's median "
+                   "(vindrel.startup.memory; the sounds in the library's buffers besides). (e): the game's median "
                    "less the medians of (a) and (d) and the bytes of (b) and (c).");
 }
 
