@@ -3,6 +3,7 @@
 #include "StartupTrace.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/system/DisplayCheck.h"
+#include "platform/system/MemoryAllocator.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    tuneMemoryAllocator();
     traceStartup("main");
     const CommandLineRequest request = parseCommandLine({argv + 1, argv + argc});
     switch (request.action) {
