@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QResource>
+#include <QSysInfo>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,9 @@ struct Pages {
 // where there is no page map to read.
 std::optional<Pages> pagesOf(const QResource& resource)
 {
+    // Under Wine too the path opens, as the Linux process's own page map.
+    if (QSysInfo::kernelType() != QLatin1String("linux"))
+        return std::nullopt;
     constexpr std::uintptr_t kPage = 4096;
     // Read unbuffered: the page map answers reads of whole entries only.
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> map(std::fopen("/proc/self/pagemap", "rb"), &std::fclose);
