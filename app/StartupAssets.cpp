@@ -86,6 +86,7 @@ SoundPlayer::SoundReader soundReader(const AssetPaths& paths, const QString& pat
     return [paths, path, problems = &problems]() mutable {
         QStringList found;
         auto sound = loadSound(path, found);
+        // Every asset's, not its own alone: reading it maps its neighbours' pages too.
         releaseAssetBytes(paths);
         if (problems)
             *problems << found;

@@ -203,7 +203,8 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     const std::string pausedRow = "key to tone heard, device paused " + tag;
     // Both servers add their own latency to any client's, which the bare program meets too: the
     // game is held to it (through PulseAudio that is about 30 ms, which it varies around).
-    const std::string keyGoal = "median ≤ reference + 5.8 ms";
+    const std::string allowance = formatValue(kSameStreamWithinMs, 1, "ms");
+    const std::string keyGoal = "median ≤ reference + " + allowance;
     if (!pulse.notMeasuredBecause.empty()) {
         const std::string why = "n/a: " + pulse.notMeasuredBecause;
         for (const std::string& figure :
@@ -221,7 +222,7 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
         return s.median <= referenceMedian + kSameStreamWithinMs;
     };
     report.addRow(summaryRow(pausedRow, summarize(pulse.keyToHeardPausedMs, WorstIs::Highest), 1, "ms",
-                             keyGoal + ", ≤ running + 5.8 ms", [&](const Summary& s) {
+                             keyGoal + ", ≤ running + " + allowance, [&](const Summary& s) {
                                  return keyGoalCheck(s) && s.median <= runningMedian + kSameStreamWithinMs;
                              }));
     report.addRow(summaryRow("key to tone heard, device running", running, 1, "ms", keyGoal, keyGoalCheck));

@@ -72,7 +72,7 @@ TEST(AssetBytes, LeaveMemoryOnceReadAndReadTheSameAfter)
         // The board's 265,270 bytes hold 63 or 64 whole pages, all read just now.
         EXPECT_GE(readIn->inside, 63);
         EXPECT_EQ(readIn->inMemory, readIn->inside);
-        EXPECT_EQ(pagesOf(board)->inMemory, 0);
+        EXPECT_EQ(pagesOf(board).value().inMemory, 0);
     }
     for (qsizetype i = 0; i < all.size(); ++i)
         EXPECT_EQ(bytesOf(all[i]), before[i]) << all[i].toStdString();
