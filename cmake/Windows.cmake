@@ -13,6 +13,13 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 list(REMOVE_DUPLICATES VINDREL_WINDOWS_DLL_DIRS)
 
+# This MinGW-w64's libstdc++ (12) has no futex to wait on: its atomic waits, behind the semaphore that a
+# stop callback waits on when a stop request is running it at that moment, can miss their wake-up and
+# wait for ever. That froze a window closed while a melody played (its worker never ended). The
+# semaphores of the threads library (winpthreads) wake reliably. Every target gets the same, as this
+# changes the layout of std::counting_semaphore.
+add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
+
 # Test programs run under Wine in a prefix of the tree's own (see tests/windows).
 # Their tests are listed when the suite runs, not while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

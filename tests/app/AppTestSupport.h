@@ -18,8 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // Keeps the event loop running until `condition` holds or `timeoutMs` passes.
@@ -101,6 +106,40 @@ struct LampLog {
     QMetaObject::Connection connection;
 };
 
+// Destroys the game, which ends its worker and closes its sound device. A game that never closes
+// ends the test program with a line that says so, rather than standing until CTest's time-out.
+struct CloseWithinBound {
+    static constexpr std::chrono::seconds kBound{60};
+
+    void operator()(CGameApp* app) const
+    {
+        struct Watch {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool closed = false;
+        };
+        auto watch = std::make_shared<Watch>();
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "a test";
+        std::thread watchdog([watch, name] {
+            std::unique_lock lock(watch->mutex);
+            if (!watch->changed.wait_for(lock, kBound, [&] { return watch->closed; })) {
+                std::fprintf(stderr, "%s: the game had not closed %lld s after it was asked to (its playback worker "
+                             "or sound device never ended)\n", name.c_str(), static_cast<long long>(kBound.count()));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+        delete app;
+        {
+            std::lock_guard lock(watch->mutex);
+            watch->closed = true;
+        }
+        watch->changed.notify_all();
+        watchdog.join();
+    }
+};
+
 // The real application with its real window, sound on the null driver and its
 // settings in the test's own config directory, emptied for every test.
 class RunningGame {
@@ -108,7 +147,7 @@ public:
     RunningGame()
     {
         QSettings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel")).clear();
-        app = std::make_unique<CGameApp>();
+        app.reset(new CGameApp);
         app->InitInstance();
         frame()->activateWindow();
     }
@@ -122,18 +161,20 @@ public:
     {
         ASSERT_TRUE(waitUntil(
             [this] { return !game().heldUntilInvitation() && !game().busy() && !frame()->board()->litLamp(); },
-            timeoutMs));
+            timeoutMs))
+            << "the game was still busy (start-up pause, a sequence or a lit lamp) after " << timeoutMs << " ms";
     }
 
     // Waits until the start-up invitation has begun.
     void waitForInvitation() const
     {
-        ASSERT_TRUE(waitUntil([this] { return !game().heldUntilInvitation() && game().busy(); }));
+        ASSERT_TRUE(waitUntil([this] { return !game().heldUntilInvitation() && game().busy(); }))
+            << "the start-up invitation had not begun after 10 s";
     }
 
     void type(char key) const { QTest::keyClick(frame(), key); }
 
-    std::unique_ptr<CGameApp> app;
+    std::unique_ptr<CGameApp, CloseWithinBound> app;
 };
 
 // Number of pixels in which two pictures of the same size differ.
