@@ -1,5 +1,7 @@
 #include "platform/sound/DeviceKeeper.h"
 
+#include "platform/sound/ThreadFinish.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -52,24 +54,28 @@ void endCallLeftRunning()
 }  // namespace
 
 struct DeviceKeeper::Shared {
+    explicit Shared(SoundClock& soundClock) : clock(soundClock) {}
+
+    using time_point = SoundClock::time_point;
+    SoundClock& clock;
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     // What is wanted.
     bool openWanted = false;
     bool retryUntilOpen = false;  // after a loss
-    Clock::time_point nextTryAt;
+    time_point nextTryAt;
     std::vector<std::unique_ptr<Voice>> toClose;
     bool finishWanted = false;
     // What is done.
-    std::optional<Clock::time_point> openingSince;
+    std::optional<time_point> openingSince;
     std::unique_ptr<Voice> opened;
     bool lossReported = false;
     bool ended = false;
     bool leftRunning = false;
 
-    bool tryDue(Clock::time_point now) const { return openWanted && !opened && now >= nextTryAt; }
+    bool tryDue(time_point now) const { return openWanted && !opened && now >= nextTryAt; }
     // Nothing more to wait for: a voice is there, or no opening runs or is due.
-    bool settled() const { return opened || (!openingSince && !tryDue(Clock::now())); }
+    bool settled() const { return opened || (!openingSince && !tryDue(clock.now())); }
 
     // With the mutex held.
     void markLost()
@@ -84,7 +90,7 @@ struct DeviceKeeper::Shared {
     }
 };
 
-DeviceKeeper::DeviceKeeper(Opener opener) : shared_(std::make_shared<Shared>())
+DeviceKeeper::DeviceKeeper(Opener opener, SoundClock& clock) : shared_(std::make_shared<Shared>(clock))
 {
     thread_ = std::thread([shared = shared_, opener = std::move(opener)] { run(shared, opener); });
 }
@@ -96,18 +102,17 @@ DeviceKeeper::~DeviceKeeper()
     s.finishWanted = true;
     s.changed.notify_all();
     // A call stuck in the audio library keeps its thread; the program does not wait for it.
-    bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
-    if (!ended && !s.openingSince)
-        ended = s.changed.wait_for(lock, kClosingBound, [&s] { return s.ended; });
-    if (!ended) {
-        s.leftRunning = true;
-        leaveCallRunning();
-    }
-    lock.unlock();
-    if (ended)
-        thread_.join();
-    else
-        thread_.detach();
+    finishThread(thread_, lock, [&] {
+        const auto ended = [&s] { return s.ended; };
+        bool hasEnded = s.clock.waitFor(s.changed, lock, kFinishBound, ended);
+        if (!hasEnded && !s.openingSince)
+            hasEnded = s.clock.waitFor(s.changed, lock, kClosingBound, ended);
+        if (!hasEnded) {
+            s.leftRunning = true;
+            leaveCallRunning();
+        }
+        return hasEnded;
+    });
 }
 
 // Waits for work: voices to close, or an opening that is due (at once, or at nextTryAt).
@@ -133,21 +138,20 @@ void DeviceKeeper::run(const std::shared_ptr<Shared>& shared, const Opener& open
             lock.lock();
             continue;
         }
-        if (!s.tryDue(Clock::now())) {
-            if (s.openWanted && !s.opened)
-                s.changed.wait_until(lock, s.nextTryAt);
-            else
-                s.changed.wait(lock);
+        if (!s.tryDue(s.clock.now())) {
+            const SoundClock::time_point until = s.openWanted && !s.opened ? s.nextTryAt : SoundClock::kNever;
+            s.clock.waitUntil(s.changed, lock, until,
+                              [&s] { return s.finishWanted || !s.toClose.empty() || s.tryDue(s.clock.now()); });
             continue;
         }
         s.openWanted = s.retryUntilOpen;
-        s.openingSince = Clock::now();
+        s.openingSince = s.clock.now();
         s.changed.notify_all();
         lock.unlock();
         std::unique_ptr<Voice> voice = opener(onLost);
         lock.lock();
         s.openingSince.reset();
-        s.nextTryAt = Clock::now() + kRetryInterval;
+        s.nextTryAt = s.clock.now() + kRetryInterval;
         if (voice) {
             s.opened = std::move(voice);
             s.openWanted = s.retryUntilOpen = false;
@@ -193,11 +197,11 @@ std::unique_ptr<Voice> DeviceKeeper::take(std::chrono::milliseconds patience)
     Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     // A request not yet picked up by the thread counts as an opening that begins now.
-    const Clock::time_point now = Clock::now();
+    const SoundClock::time_point now = s.clock.now();
     const bool waitWorthwhile = s.openingSince || s.tryDue(now);
     if (waitWorthwhile && !s.opened) {
-        const Clock::time_point giveUpAt = (s.openingSince ? *s.openingSince : now) + patience;
-        s.changed.wait_until(lock, giveUpAt, [&s] { return s.settled(); });
+        const SoundClock::time_point giveUpAt = (s.openingSince ? *s.openingSince : now) + patience;
+        s.clock.waitUntil(s.changed, lock, giveUpAt, [&s] { return s.settled(); });
     }
     return std::move(s.opened);
 }
@@ -206,7 +210,7 @@ std::unique_ptr<Voice> DeviceKeeper::takeWhenSettled()
 {
     Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
-    s.changed.wait(lock, [&s] { return s.settled(); });
+    s.clock.waitUntil(s.changed, lock, SoundClock::kNever, [&s] { return s.settled(); });
     return std::move(s.opened);
 }
 

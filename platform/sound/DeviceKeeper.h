@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sound/SoundClock.h"
 #include "platform/sound/Voice.h"
 
 #include <chrono>
@@ -14,7 +15,6 @@
 // lost and one when a device is back.
 class DeviceKeeper {
 public:
-    using Clock = std::chrono::steady_clock;
     // Opens a voice on the device, or nothing when none can be opened; may take long. The voice
     // calls `onLost`, from any thread, when its device is lost.
     using Opener = std::function<std::unique_ptr<Voice>(std::function<void()> onLost)>;
@@ -27,7 +27,8 @@ public:
     static constexpr std::chrono::milliseconds kFinishBound{200};
     static constexpr std::chrono::seconds kClosingBound{2};
 
-    explicit DeviceKeeper(Opener opener);
+    // Every wait is on `clock`, which must outlive the keeper's thread (the steady clock does).
+    explicit DeviceKeeper(Opener opener, SoundClock& clock = SoundClock::steady());
     ~DeviceKeeper();
 
     DeviceKeeper(const DeviceKeeper&) = delete;
@@ -55,6 +56,7 @@ public:
 private:
     struct Shared;
     static void run(const std::shared_ptr<Shared>& shared, const Opener& opener);
+
 
     std::shared_ptr<Shared> shared_;
     std::thread thread_;

@@ -1,25 +1,42 @@
 #include "platform/sound/DeviceSleep.h"
 
+#include "platform/sound/ThreadFinish.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 struct DeviceSleep::Shared {
+    explicit Shared(SoundClock& soundClock) : clock(soundClock) {}
+
+    SoundClock& clock;
     std::function<bool(PauseFor)> pause;
     std::function<void()> resume;
 
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     // What is wanted.
     bool wantRunning = true;
-    std::optional<Clock::time_point> sleepAt;
+    std::optional<time_point> sleepAt;
     bool restartWanted = false;
     bool finishWanted = false;
     // What is done.
     bool asleep = false;
-    std::optional<Clock::time_point> callingSince;  // a pause or resume has not returned yet
+    std::optional<time_point> callingSince;  // a pause or resume has not returned yet
     uint64_t pausesBegun = 0;
     bool ended = false;
+
+    // With the mutex held: when a running device that nothing wants may sleep.
+    std::optional<time_point> pendingSleep() const
+    {
+        return !asleep && !wantRunning ? sleepAt : std::nullopt;
+    }
+    bool sleepDue() const { return pendingSleep() && clock.now() >= *pendingSleep(); }
+    bool callDue() const { return (asleep && (wantRunning || restartWanted)) || (!asleep && restartWanted) || sleepDue(); }
 };
 
-DeviceSleep::DeviceSleep(std::function<bool(PauseFor)> pause, std::function<void()> resume)
-    : shared_(std::make_shared<Shared>())
+DeviceSleep::DeviceSleep(std::function<bool(PauseFor)> pause, std::function<void()> resume, SoundClock& clock)
+    : shared_(std::make_shared<Shared>(clock))
 {
     shared_->pause = std::move(pause);
     shared_->resume = std::move(resume);
@@ -48,15 +65,16 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
             call = Call::Resume;
         } else if (!s.asleep && s.restartWanted) {
             call = Call::Pause;
-        } else if (!s.asleep && !s.wantRunning && s.sleepAt && Clock::now() >= *s.sleepAt) {
+        } else if (s.sleepDue()) {
             call = Call::Pause;
             s.sleepAt.reset();
         }
         if (call == Call::None) {
-            if (!s.asleep && !s.wantRunning && s.sleepAt)
-                s.changed.wait_until(lock, *s.sleepAt);
-            else
-                s.changed.wait(lock);
+            // Until a call is due, or the sleep's deadline moves.
+            const std::optional<time_point> sleep = s.pendingSleep();
+            s.clock.waitUntil(s.changed, lock, sleep.value_or(SoundClock::kNever), [&s, sleep] {
+                return s.finishWanted || s.callDue() || s.pendingSleep() != sleep;
+            });
             continue;
         }
         const PauseFor why = s.restartWanted ? PauseFor::Restart : PauseFor::Sleep;
@@ -64,7 +82,7 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
             ++s.pausesBegun;
         else
             s.restartWanted = false;
-        s.callingSince = Clock::now();
+        s.callingSince = s.clock.now();
         lock.unlock();
         bool asleep = false;
         if (call == Call::Pause)
@@ -78,7 +96,7 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
             --s.pausesBegun;
             s.restartWanted = false;
             if (!s.wantRunning && !s.sleepAt)
-                s.sleepAt = Clock::now() + kStillPlayingRetry;
+                s.sleepAt = s.clock.now() + kStillPlayingRetry;
         }
         s.changed.notify_all();
     }
@@ -86,7 +104,7 @@ void DeviceSleep::run(const std::shared_ptr<Shared>& shared)
     s.changed.notify_all();
 }
 
-void DeviceSleep::sleepAt(Clock::time_point deadline)
+void DeviceSleep::sleepAt(time_point deadline)
 {
     {
         std::lock_guard lock(shared_->mutex);
@@ -105,10 +123,10 @@ DeviceSleep::Waking DeviceSleep::wake(Restart restart)
     s.restartWanted = s.restartWanted || restart == Restart::Yes;
     s.changed.notify_all();
     // A call that has hung for a while is not waited for again.
-    const Clock::time_point giveUpAt = (s.callingSince ? *s.callingSince : Clock::now()) + kPatience;
+    const time_point giveUpAt = (s.callingSince ? *s.callingSince : s.clock.now()) + kPatience;
     Waking waking;
-    waking.running =
-        s.changed.wait_until(lock, giveUpAt, [&s] { return !s.asleep && !s.callingSince && !s.restartWanted; });
+    waking.running = s.clock.waitUntil(s.changed, lock, giveUpAt,
+                                       [&s] { return !s.asleep && !s.callingSince && !s.restartWanted; });
     waking.slept = s.pausesBegun != pausesSeen_;
     pausesSeen_ = s.pausesBegun;
     return waking;
@@ -129,12 +147,7 @@ bool DeviceSleep::finish()
     std::unique_lock lock(s.mutex);
     s.finishWanted = true;
     s.changed.notify_all();
-    const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
-    lock.unlock();
-    if (ended)
-        thread_.join();
-    else
-        thread_.detach();
-    ended_ = ended;
-    return ended;
+    ended_ = finishThread(thread_, lock,
+                          [&] { return s.clock.waitFor(s.changed, lock, kFinishBound, [&s] { return s.ended; }); });
+    return ended_;
 }

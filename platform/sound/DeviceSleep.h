@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/sound/SoundClock.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <thread>
 
 // Lets the audio device sleep once it has rested for a while, and wakes it for the next sound. The
@@ -16,7 +15,7 @@
 // a resting device causes no wake-ups.
 class DeviceSleep {
 public:
-    using Clock = std::chrono::steady_clock;
+    using time_point = SoundClock::time_point;
 
     // How long a wake waits for a pause or resume in flight before the sound goes ahead without it.
     static constexpr std::chrono::milliseconds kPatience{50};
@@ -33,15 +32,17 @@ public:
 
     // `pause` pauses the device unless it still has something to play (for a sleep), and says whether it did.
     // Both run on the sleep's thread; they may outlive this object (see finish), so they must not
-    // refer to it or to anything that may go before the device.
-    DeviceSleep(std::function<bool(PauseFor)> pause, std::function<void()> resume);
+    // refer to it or to anything that may go before the device. Every wait is on `clock`, which must
+    // outlive the sleep's thread (the steady clock does).
+    DeviceSleep(std::function<bool(PauseFor)> pause, std::function<void()> resume,
+                SoundClock& clock = SoundClock::steady());
     ~DeviceSleep();
 
     DeviceSleep(const DeviceSleep&) = delete;
     DeviceSleep& operator=(const DeviceSleep&) = delete;
 
     // The device may sleep from `deadline` on, unless it is woken before.
-    void sleepAt(Clock::time_point deadline);
+    void sleepAt(time_point deadline);
 
     struct Waking {
         // A pause has begun since the previous wake: what the device held then was never played.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sound/SoundClock.h"
 #include "platform/sound/Voice.h"
 
 #include <functional>
@@ -11,7 +12,8 @@ namespace deviceVoice {
 // Sets the process up for the audio library, once; call it while no other thread reads the environment.
 void prepareProcess();
 // Opens the default device, or nothing when none can be opened; may take long (a sound server's round
-// trips). `onLost` is called, from any thread, when the device is lost.
-std::unique_ptr<Voice> open(std::function<void()> onLost);
+// trips). `onLost` is called, from any thread, when the device is lost. The voice times its sounds on
+// `clock`.
+std::unique_ptr<Voice> open(std::function<void()> onLost, SoundClock& clock);
 
 }  // namespace deviceVoice

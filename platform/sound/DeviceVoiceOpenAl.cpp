@@ -10,9 +10,9 @@ void prepareProcess()
     AlsoftConfig::useForThisProcess();
 }
 
-std::unique_ptr<Voice> open(std::function<void()> onLost)
+std::unique_ptr<Voice> open(std::function<void()> onLost, SoundClock& clock)
 {
-    return OpenAlVoice::open(OpenAlVoice::IdlePause::ExceptOnSilentDrivers, std::move(onLost));
+    return OpenAlVoice::open(OpenAlVoice::IdlePause::ExceptOnSilentDrivers, std::move(onLost), clock);
 }
 
 }  // namespace deviceVoice

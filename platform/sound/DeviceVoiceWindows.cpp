@@ -18,9 +18,9 @@ namespace deviceVoice {
 // The Windows multimedia service needs no set-up of the process.
 void prepareProcess() {}
 
-std::unique_ptr<Voice> open(std::function<void()> onLost)
+std::unique_ptr<Voice> open(std::function<void()> onLost, SoundClock& clock)
 {
-    std::unique_ptr<Voice> voice = WaveOutVoice::open(std::move(onLost));
+    std::unique_ptr<Voice> voice = WaveOutVoice::open(std::move(onLost), clock);
     if (voice)
         anyDeviceOpened = true;
     else if (!anyDeviceOpened && !noSoundReported.exchange(true))

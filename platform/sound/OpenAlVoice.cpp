@@ -163,7 +163,7 @@ struct OpenAlVoice::Drain {
     }
 };
 
-std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::function<void()> onLost)
+std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::function<void()> onLost, SoundClock& clock)
 {
     std::string why;
     if (!openal::load(&why)) {
@@ -187,7 +187,7 @@ std::unique_ptr<OpenAlVoice> OpenAlVoice::open(IdlePause idlePause, std::functio
         openal::alcCloseDevice(device);
         return nullptr;
     }
-    std::unique_ptr<OpenAlVoice> voice(new OpenAlVoice(device, context));
+    std::unique_ptr<OpenAlVoice> voice(new OpenAlVoice(device, context, clock));
     if (!voice->setUp(idlePause))
         return nullptr;
     voice->watchForLoss(std::move(onLost));
@@ -219,7 +219,8 @@ bool OpenAlVoice::lost() const
     return connected == ALC_FALSE;
 }
 
-OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context) : device_(device), context_(context)
+OpenAlVoice::OpenAlVoice(ALCdevice* device, ALCcontext* context, SoundClock& clock)
+    : device_(device), context_(context), clock_(clock)
 {
     if (openal::alcIsExtensionPresent(device, "ALC_EXT_thread_local_context")) {
         setThreadContext_ =
@@ -252,7 +253,7 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
         // Both may outlive this voice, if the library never returns from one of them.
         auto pauseUnlessPlaying = [pause = pauseDevice_, device = device_, context = context_,
                                    setContext = setThreadContext_, source = source_,
-                                   drain = drain_](DeviceSleep::PauseFor why) {
+                                   drain = drain_, clock = &clock_](DeviceSleep::PauseFor why) {
             // A device is never put to sleep with samples still to play or to be heard, even late ones.
             if (setContext)
                 setContext(context);
@@ -261,14 +262,14 @@ bool OpenAlVoice::setUp(IdlePause idlePause)
             if (setContext)
                 setContext(nullptr);
             const bool playing = state == AL_PLAYING;
-            if (why == DeviceSleep::PauseFor::Sleep ? !drain->heardOut(playing, Clock::now())
+            if (why == DeviceSleep::PauseFor::Sleep ? !drain->heardOut(playing, clock->now())
                                                     : playing)
                 return false;
             pause(device);
             return true;
         };
         sleep_ = std::make_unique<DeviceSleep>(pauseUnlessPlaying,
-                                               [resume = resumeDevice_, device = device_] { resume(device); });
+                                               [resume = resumeDevice_, device = device_] { resume(device); }, clock_);
     }
     return true;
 }
@@ -395,7 +396,7 @@ void OpenAlVoice::stop()
 void OpenAlVoice::rest()
 {
     CurrentContext use(*this);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = clock_.now();
     watchDevice(now, true);
     if (drain_) {
         // A source in time stops once the rest of its queue has been mixed.
@@ -483,5 +484,5 @@ void OpenAlVoice::restartWithSound()
 {
     clearQueue();
     appendSound();
-    startRun(Clock::now());
+    startRun(clock_.now());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/sound/DeviceSleep.h"
 #include "platform/sound/PlaybackTimeline.h"
+#include "platform/sound/SoundClock.h"
 #include "platform/sound/Voice.h"
 
 #include <AL/al.h>
@@ -30,8 +31,10 @@ public:
     // Opens the default device (ALSOFT_DRIVERS chooses the backend); nothing when none can be opened.
     // Takes a sound server's round trips, and as long as its time-out when the server does not answer.
     // `onLost` is called, on a thread of the audio library, when the library reports the device gone.
+    // Sounds are timed, and the device's rest is, on `clock`, which must outlive the voice's threads.
     static std::unique_ptr<OpenAlVoice> open(IdlePause idlePause = IdlePause::ExceptOnSilentDrivers,
-                                             std::function<void()> onLost = {});
+                                             std::function<void()> onLost = {},
+                                             SoundClock& clock = SoundClock::steady());
     ~OpenAlVoice() override;
 
     bool hasDevice() const override { return true; }
@@ -62,21 +65,22 @@ private:
         int64_t length = 0;
     };
 
-    OpenAlVoice(ALCdevice* device, ALCcontext* context);
+    OpenAlVoice(ALCdevice* device, ALCcontext* context, SoundClock& clock);
     bool setUp(IdlePause idlePause);
     void watchForLoss(std::function<void()> onLost);
     bool wakeDevice();
-    void watchDevice(PlaybackTimeline::Clock::time_point now, bool soundOver);
+    void watchDevice(SoundClock::time_point now, bool soundOver);
     ALint sourceState() const;
     void append(ALuint buffer, int64_t length);
     void appendSound();
     void reclaimPlayed();
     void clearQueue();
-    void startRun(PlaybackTimeline::Clock::time_point now);
+    void startRun(SoundClock::time_point now);
     void restartWithSound();
 
     ALCdevice* device_;
     ALCcontext* context_;
+    SoundClock& clock_;
     PFNALCSETTHREADCONTEXTPROC setThreadContext_ = nullptr;
     LPALCDEVICEPAUSESOFT pauseDevice_ = nullptr;
     LPALCDEVICERESUMESOFT resumeDevice_ = nullptr;

@@ -9,7 +9,7 @@ void SilentVoice::load(int index, std::span<const int16_t> samples)
 
 void SilentVoice::enqueue(int index)
 {
-    const auto now = PlaybackTimeline::Clock::now();
+    const auto now = clock_.now();
     if (timeline_.position(now) >= streamEnd_) {
         timeline_.restart(now);
         streamEnd_ = 0;

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/sound/PlaybackTimeline.h"
+#include "platform/sound/SoundClock.h"
 #include "platform/sound/Voice.h"
 
 #include <map>
 
-// Plays nothing, on the steady clock: each sound takes exactly its length, and a sound that follows
-// straight on the previous one waits for the same gap as on the device.
+// Plays nothing: each sound takes exactly its length on `clock`, and a sound that follows straight on
+// the previous one waits for the same gap as on the device.
 class SilentVoice final : public Voice {
 public:
+    explicit SilentVoice(const SoundClock& clock = SoundClock::steady()) : clock_(clock) {}
+
     bool hasDevice() const override { return false; }
     bool lost() const override { return false; }
     void load(int index, std::span<const int16_t> samples) override;
@@ -18,6 +21,7 @@ public:
     void rest() override {}
 
 private:
+    const SoundClock& clock_;
     std::map<int, int64_t> lengths_;
     PlaybackTimeline timeline_;
     int64_t streamEnd_ = 0;

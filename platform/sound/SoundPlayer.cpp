@@ -6,26 +6,12 @@
 #include "platform/sound/SilentVoice.h"
 
 #include <algorithm>
-#include <condition_variable>
 
-namespace {
-
-// Sleeps until `deadline`; false when a stop request cut the sleep short.
-bool sleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_token& stop)
-{
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_until(lock, stop, deadline, [] { return false; });
-    return !stop.stop_requested();
-}
-
-}  // namespace
-
-SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening)
+SoundPlayer::SoundPlayer(SoundOutput output, DeviceOpening opening, SoundClock& clock) : clock_(clock)
 {
     if (output == SoundOutput::Device) {
-        keeper_ = std::make_unique<DeviceKeeper>(deviceVoice::open);
+        keeper_ = std::make_unique<DeviceKeeper>(
+            [&clock](std::function<void()> onLost) { return deviceVoice::open(std::move(onLost), clock); }, clock);
     }
     if (opening == DeviceOpening::Now)
         openDevice();
@@ -70,7 +56,7 @@ Voice& SoundPlayer::voice(Waiting waiting)
         }
     }
     if (!voice_)
-        use(std::make_unique<SilentVoice>());
+        use(std::make_unique<SilentVoice>(clock_));
     return *voice_;
 }
 
@@ -123,7 +109,7 @@ void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> o
     voice.enqueue(int(id));
     bool started = false;
     for (;;) {
-        const SoundProgress progress = voice.progress(std::chrono::steady_clock::now());
+        const SoundProgress progress = voice.progress(clock_.now());
         if (!started && progress.phase != SoundPhase::Waiting) {
             started = true;
             if (onStart)
@@ -131,7 +117,7 @@ void SoundPlayer::play(SoundId id, std::stop_token stop, std::function<void()> o
         }
         if (progress.phase == SoundPhase::Finished)
             break;
-        if (!sleepUntil(progress.lookAgainAt, stop)) {
+        if (!clock_.sleepUntil(progress.lookAgainAt, stop)) {
             voice.stop();
             break;
         }

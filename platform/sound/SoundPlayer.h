@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound/SampleTime.h"
+#include "platform/sound/SoundClock.h"
 #include "platform/sound/WaveFile.h"
 
 #include <chrono>
@@ -45,8 +46,10 @@ public:
 
     // Starts opening the platform's audio device (on Linux OpenAL Soft, whose ALSOFT_DRIVERS chooses
     // its backend), at once or when openDevice is called. Never throws for a missing device. Opening
-    // now sets the environment as openDevice does.
-    explicit SoundPlayer(SoundOutput output = SoundOutput::Device, DeviceOpening opening = DeviceOpening::Now);
+    // now sets the environment as openDevice does. Sounds are timed, and every wait is, on `clock`, which
+    // must outlive the player's threads (the steady clock does).
+    explicit SoundPlayer(SoundOutput output = SoundOutput::Device, DeviceOpening opening = DeviceOpening::Now,
+                         SoundClock& clock = SoundClock::steady());
     // Precondition: no play is running on another thread. Never waits on a sound server for long:
     // a device still opening or closing is left to its thread.
     ~SoundPlayer();
@@ -92,6 +95,7 @@ private:
     Voice& voice(Waiting waiting);
     void use(std::unique_ptr<Voice> voice);
 
+    SoundClock& clock_;
     std::once_flag openingStarted_;
     std::unique_ptr<DeviceKeeper> keeper_;  // none for silent output
     std::mutex mutex_;

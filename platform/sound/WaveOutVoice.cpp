@@ -1,6 +1,7 @@
 #include "platform/sound/WaveOutVoice.h"
 
 #include "platform/sound/SampleTime.h"
+#include "platform/sound/ThreadFinish.h"
 
 // clang-format off
 #include <windows.h>
@@ -49,13 +50,16 @@ bool finished(WAVEHDR& header)
 
 // What the playing thread hands the device's thread, and what that one reports back.
 struct WaveOutVoice::Shared {
+    explicit Shared(SoundClock& soundClock) : clock(soundClock) {}
+
     struct Write {
         Samples samples;  // nothing: a reset, which ends the stream
         Clock::time_point playedBy;  // when the last sample is due on the voice's timeline
     };
 
+    SoundClock& clock;
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     std::deque<Write> commands;
     std::optional<Clock::time_point> restFrom;
     bool finishWanted = false;
@@ -101,10 +105,10 @@ public:
             }
             lock.unlock();
             reclaimFinished();
-            if (!s.lost && overdue(Clock::now()))
+            if (!s.lost && overdue(s.clock.now()))
                 s.markLost();
             lock.lock();
-            const bool restDue = s.restFrom && Clock::now() >= *s.restFrom;
+            const bool restDue = s.restFrom && s.clock.now() >= *s.restFrom;
             if (restDue && device_ && inFlight_.empty() && s.commands.empty()) {
                 lock.unlock();
                 close();
@@ -120,10 +124,11 @@ public:
                 next = inFlight_.front()->playedBy + kStallTolerance;
             else if (!s.lost && s.restFrom && device_)
                 next = *s.restFrom;
-            if (next)
-                s.changed.wait_until(lock, *next);
-            else
-                s.changed.wait(lock);
+            const auto restFrom = s.restFrom;
+            s.clock.waitUntil(s.changed, lock, next.value_or(SoundClock::kNever), [&s, &next, restFrom] {
+                return !s.commands.empty() || s.finishWanted || s.restFrom != restFrom ||
+                       (next && s.clock.now() >= *next);
+            });
         }
         lock.unlock();
         reset();
@@ -146,7 +151,7 @@ private:
     template <typename Call>
     auto call(Call waveOutCall)
     {
-        shared_->callSince = Clock::now().time_since_epoch().count();
+        shared_->callSince = shared_->clock.now().time_since_epoch().count();
         const auto result = waveOutCall();
         shared_->callSince = 0;
         return result;
@@ -252,16 +257,16 @@ private:
     std::deque<Buffer*> inFlight_;
 };
 
-std::unique_ptr<WaveOutVoice> WaveOutVoice::open(std::function<void()> onLost)
+std::unique_ptr<WaveOutVoice> WaveOutVoice::open(std::function<void()> onLost, SoundClock& clock)
 {
     HWAVEOUT device = openDefaultDevice();
     if (!device)
         return nullptr;
-    auto shared = std::make_shared<Shared>();
+    auto shared = std::make_shared<Shared>(clock);
     shared->onLost = std::move(onLost);
     shared->deviceOpen = true;
     // Closed again unless a sound comes soon.
-    shared->restFrom = Clock::now() + kRestBeforeClose;
+    shared->restFrom = clock.now() + kRestBeforeClose;
     std::unique_ptr<WaveOutVoice> voice(new WaveOutVoice(shared));
     voice->thread_ = std::thread([shared, device] { DeviceThread(shared, device).run(); });
     return voice;
@@ -277,13 +282,9 @@ WaveOutVoice::~WaveOutVoice()
     std::unique_lock lock(s.mutex);
     s.finishWanted = true;
     s.changed.notify_all();
-    const bool ended = s.changed.wait_for(lock, kFinishBound, [&s] { return s.ended; });
-    lock.unlock();
     // A closing stuck in the sound server keeps the thread, which holds all it still uses.
-    if (ended)
-        thread_.join();
-    else
-        thread_.detach();
+    finishThread(thread_, lock,
+                 [&] { return s.clock.waitFor(s.changed, lock, kFinishBound, [&s] { return s.ended; }); });
 }
 
 bool WaveOutVoice::lost() const
@@ -291,7 +292,7 @@ bool WaveOutVoice::lost() const
     if (shared_->lost)
         return true;
     const int64_t since = shared_->callSince;
-    const int64_t now = Clock::now().time_since_epoch().count();
+    const int64_t now = shared_->clock.now().time_since_epoch().count();
     if (since != 0 && Clock::duration(now - since) > kStallTolerance) {
         shared_->markLost();
         return true;
@@ -308,7 +309,7 @@ void WaveOutVoice::load(int index, std::span<const int16_t> samples)
 
 void WaveOutVoice::enqueue(int index)
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = shared_->clock.now();
     // A sound never loaded takes no time, as on the silent voice.
     const Samples& samples = sounds_[index];
     const int64_t length = samples ? int64_t(samples->size()) - kGapSamples : 0;
@@ -349,7 +350,7 @@ void WaveOutVoice::stop()
 void WaveOutVoice::rest()
 {
     std::lock_guard lock(shared_->mutex);
-    shared_->restFrom = Clock::now() + kRestBeforeClose;
+    shared_->restFrom = shared_->clock.now() + kRestBeforeClose;
     shared_->changed.notify_all();
 }
 

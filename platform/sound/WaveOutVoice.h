@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound/PlaybackTimeline.h"
+#include "platform/sound/SoundClock.h"
 #include "platform/sound/Voice.h"
 
 #include <chrono>
@@ -40,7 +41,9 @@ public:
     static constexpr int64_t kLeadSamples = 882;
 
     // Opens the default device (WAVE_MAPPER) on the calling thread; nothing when it cannot be opened.
-    static std::unique_ptr<WaveOutVoice> open(std::function<void()> onLost = {});
+    // Sounds are timed, and the device's rest is, on `clock`, which must outlive the voice's thread.
+    static std::unique_ptr<WaveOutVoice> open(std::function<void()> onLost = {},
+                                              SoundClock& clock = SoundClock::steady());
     // Never waits longer than kFinishBound; a device whose closing is stuck is left to its thread.
     ~WaveOutVoice() override;
 

@@ -1,6 +1,7 @@
 #include "platform/sound/DeviceSleep.h"
 
 #include "tests/sound/Eventually.h"
+#include "tests/sound/SteppingClock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,18 @@
 
 namespace {
 
-using Clock = DeviceSleep::Clock;
 using std::chrono::milliseconds;
 
-// The device's two calls, counted; a pause can be held inside the library until released, as a
-// sound server that does not answer holds it.
+// The device's two calls, counted, on a clock the test steps; a pause can be held inside the library
+// until released, as a sound server that does not answer holds it, or refused a number of times, as a
+// device that still plays refuses to sleep.
 struct FakeDevice {
     std::atomic<int> pauses = 0;
     std::atomic<int> resumes = 0;
     std::atomic<bool> holdPauses = false;
+    std::atomic<int> pausesToRefuse = 0;
     std::shared_future<void> release;
+    SteppingClock clock;
 
     explicit FakeDevice(std::shared_future<void> released) : release(std::move(released)) {}
 
@@ -32,9 +35,9 @@ struct FakeDevice {
                 ++device->pauses;
                 if (device->holdPauses)
                     device->release.wait();
-                return true;
+                return --device->pausesToRefuse < 0;
             },
-            [device] { ++device->resumes; });
+            [device] { ++device->resumes; }, device->clock);
     }
 };
 
@@ -42,24 +45,82 @@ class DeviceSleepTest : public testing::Test {
 protected:
     ~DeviceSleepTest() override { released.set_value(); }
 
+    // Runs `call` on a thread of its own, for a call that waits on the clock the test steps.
+    template <typename Call>
+    static auto onItsOwn(Call call)
+    {
+        return std::async(std::launch::async, std::move(call));
+    }
+
     std::promise<void> released;
     std::shared_ptr<FakeDevice> device = std::make_shared<FakeDevice>(released.get_future().share());
+    SteppingClock& clock = device->clock;
 };
 
-TEST_F(DeviceSleepTest, SleepsAtItsDeadlineAndTheNextWakeResumes)
+TEST_F(DeviceSleepTest, SleepsAtItsDeadlineAndNotBeforeAndTheNextWakeResumes)
 {
     const auto sleep = FakeDevice::sleepOn(device);
-    sleep->sleepAt(Clock::now() + milliseconds(30));
+    sleep->sleepAt(clock.now() + milliseconds(30));
+    clock.advance(milliseconds(29));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_EQ(device->pauses, 0) << "29 ms of the 30";
+    EXPECT_FALSE(sleep->asleep());
+
+    clock.advance(milliseconds(1));
     ASSERT_TRUE(eventually([&] { return sleep->asleep(); }));
     EXPECT_EQ(device->pauses, 1);
 
     const DeviceSleep::Waking waking = sleep->wake();
     EXPECT_TRUE(waking.slept);
-    EXPECT_TRUE(eventually([&] { return !sleep->asleep() && device->resumes == 1; }));
+    EXPECT_TRUE(waking.running);
+    EXPECT_EQ(device->resumes, 1);
 
     const DeviceSleep::Waking again = sleep->wake();
     EXPECT_FALSE(again.slept) << "no pause since the previous wake";
     EXPECT_EQ(device->resumes, 1);
+}
+
+TEST_F(DeviceSleepTest, ANewerDeadlineReplacesTheOneBefore)
+{
+    const auto sleep = FakeDevice::sleepOn(device);
+    const struct {
+        const char* name;
+        milliseconds first, second;
+    } rows[] = {
+        {"moved earlier", milliseconds(300), milliseconds(100)},
+        {"moved later", milliseconds(100), milliseconds(300)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(sleep->wake().running);
+        const auto start = clock.now();
+        sleep->sleepAt(start + row.first);
+        ASSERT_TRUE(clock.settlesInto(1));
+        sleep->sleepAt(start + row.second);
+        const int pausesBefore = device->pauses;
+        clock.advance(row.second - milliseconds(1));
+        ASSERT_TRUE(clock.settlesInto(1));
+        EXPECT_EQ(device->pauses, pausesBefore);
+        clock.advance(milliseconds(1));
+        ASSERT_TRUE(eventually([&] { return sleep->asleep(); }));
+        clock.advance(milliseconds(300));
+    }
+}
+
+// A device that still has something to play refuses to sleep; it is asked again a tenth of a second later.
+TEST_F(DeviceSleepTest, APauseRefusedIsTriedAgainATenthOfASecondLater)
+{
+    device->pausesToRefuse = 1;
+    const auto sleep = FakeDevice::sleepOn(device);
+    sleep->sleepAt(clock.now());
+    ASSERT_TRUE(eventually([&] { return device->pauses == 1; }));
+    clock.advance(milliseconds(99));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_EQ(device->pauses, 1);
+    EXPECT_FALSE(sleep->asleep());
+    clock.advance(milliseconds(1));
+    ASSERT_TRUE(eventually([&] { return sleep->asleep(); }));
+    EXPECT_EQ(device->pauses, 2);
 }
 
 // The deadline passes just as the next sound wants the device: whichever comes first, the device
@@ -69,38 +130,45 @@ TEST_F(DeviceSleepTest, AWakeRacingTheSleepAlwaysLeavesTheDeviceRunning)
     const auto sleep = FakeDevice::sleepOn(device);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        sleep->sleepAt(Clock::now());
+        sleep->sleepAt(clock.now());
         if (round % 3 == 1)
             std::this_thread::yield();
         const int pausesBefore = device->pauses;
-        const DeviceSleep::Waking waking = sleep->wake();
-        // Within its patience on an idle machine; a busy one may take longer.
+        auto waking = onItsOwn([&] { return sleep->wake(); });
+        // A wake waits for a pause in flight, on the clock; it never needs the clock moved otherwise.
+        while (waking.wait_for(milliseconds(1)) != std::future_status::ready)
+            clock.advance(milliseconds(1));
         ASSERT_TRUE(eventually([&] { return !sleep->asleep() && device->pauses == device->resumes; }));
         if (device->pauses != pausesBefore) {
-            ASSERT_TRUE(waking.slept) << "a pause began, so what the device held was not played";
+            ASSERT_TRUE(waking.get().slept) << "a pause began, so what the device held was not played";
         }
     }
 }
 
-TEST_F(DeviceSleepTest, AWakeDuringAPauseThatHangsReturnsAndResumesOnceThePauseReturns)
+TEST_F(DeviceSleepTest, AWakeDuringAPauseThatHangsWaitsFiftyMillisecondsOnceAndResumesOnceThePauseReturns)
 {
     device->holdPauses = true;
     const auto sleep = FakeDevice::sleepOn(device);
-    sleep->sleepAt(Clock::now());
+    sleep->sleepAt(clock.now());
     ASSERT_TRUE(eventually([&] { return device->pauses == 1; }));
 
-    const auto called = Clock::now();
-    const DeviceSleep::Waking waking = sleep->wake();
-    EXPECT_LT(Clock::now() - called, milliseconds(50) + milliseconds(500));
-    EXPECT_FALSE(waking.running);
-    EXPECT_TRUE(waking.slept);
+    auto waking = onItsOwn([&] { return sleep->wake(); });
+    ASSERT_TRUE(clock.settlesInto(1));
+    clock.advance(milliseconds(49));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_NE(waking.wait_for(milliseconds(0)), std::future_status::ready) << "49 ms of the 50";
+    clock.advance(milliseconds(1));
+    ASSERT_EQ(waking.wait_for(kGenerousWait), std::future_status::ready);
+    const DeviceSleep::Waking first = waking.get();
+    EXPECT_FALSE(first.running);
+    EXPECT_TRUE(first.slept);
 
-    // Already waited for once: the next sounds do not wait for it again (ten waits of 50 ms would
-    // take half a second).
-    const auto calledAgain = Clock::now();
-    for (int i = 0; i < 10; ++i)
-        EXPECT_FALSE(sleep->wake().running);
-    EXPECT_LT(Clock::now() - calledAgain, milliseconds(250));
+    // Already waited for once: the next sounds do not wait for it again.
+    auto again = onItsOwn([&] {
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(sleep->wake().running);
+    });
+    ASSERT_EQ(again.wait_for(kGenerousWait), std::future_status::ready) << "a later wake waited for the clock";
 
     device->holdPauses = false;
     released.set_value();
@@ -109,16 +177,20 @@ TEST_F(DeviceSleepTest, AWakeDuringAPauseThatHangsReturnsAndResumesOnceThePauseR
     EXPECT_FALSE(sleep->asleep());
 }
 
-TEST_F(DeviceSleepTest, FinishingGivesUpOnAPauseThatNeverReturns)
+TEST_F(DeviceSleepTest, FinishingGivesUpOnAPauseThatNeverReturnsAfterTwoSeconds)
 {
     device->holdPauses = true;
     auto sleep = FakeDevice::sleepOn(device);
-    sleep->sleepAt(Clock::now());
+    sleep->sleepAt(clock.now());
     ASSERT_TRUE(eventually([&] { return device->pauses == 1; }));
-    const auto called = Clock::now();
-    EXPECT_FALSE(sleep->finish());
-    EXPECT_GE(Clock::now() - called, std::chrono::seconds(2));
-    EXPECT_LT(Clock::now() - called, kGenerousWait);
+    auto finishing = onItsOwn([&] { return sleep->finish(); });
+    ASSERT_TRUE(clock.settlesInto(1));
+    clock.advance(milliseconds(1999));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_NE(finishing.wait_for(milliseconds(0)), std::future_status::ready);
+    clock.advance(milliseconds(1));
+    ASSERT_EQ(finishing.wait_for(kGenerousWait), std::future_status::ready);
+    EXPECT_FALSE(finishing.get());
     sleep.reset();  // the destructor does not wait again
     EXPECT_EQ(device->resumes, 0);
 }

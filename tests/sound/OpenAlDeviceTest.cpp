@@ -1,6 +1,7 @@
 #include "platform/sound/AlsoftConfig.h"
 #include "platform/sound/OpenAlVoice.h"
 #include "tests/sound/Eventually.h"
+#include "tests/sound/SteppingClock.h"
 #include "tests/sound/TestSounds.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,28 @@ TEST(OpenAlVoice, PausesTheDeviceAfterARestAndResumesItForTheNextSound)
     EXPECT_FALSE(voice->paused());
     voice->rest();
     EXPECT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "a paused mixer never plays the queue out";
+}
+
+// What a device has mixed is still on its way to the listener for a while after its source stops (a
+// sound server's latency): the device sleeps only once that has been heard out, however soon its rest
+// is over. Paused earlier, it would play those samples after the next resume, in front of the next tone.
+TEST(OpenAlVoice, SleepsOnlyOnceWhatItPlayedHasBeenHeardOut)
+{
+    SteppingClock clock;
+    const auto voice = OpenAlVoice::open(OpenAlVoice::IdlePause::OnAnyDriver, {}, clock);
+    ASSERT_NE(voice, nullptr);
+    voice->load(0, testsound::squareTone(44100).samples);  // 1 s
+
+    voice->enqueue(0);
+    voice->rest();  // at once: the rest is over long before the sound
+    // The null driver mixes in real time, whatever the test's clock says.
+    ASSERT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "the source never played its queue out";
+
+    clock.advance(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_FALSE(voice->paused()) << "a tenth of a second after the sound and its gap were mixed";
+    clock.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(eventually([&] { return voice->paused(); }));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "platform/sound/SoundPlayer.h"
 
+#include "tests/sound/SteppingClock.h"
 #include "tests/sound/TestSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace {
@@ -193,6 +195,75 @@ TEST(SoundPlayerOnRequest, AskingWhileAPlayRunsReturnsPromptly)
     EXPECT_LT(Clock::now() - asked, kPromptly);
 }
 
+// A play on a thread of its own, against a clock the test steps: what it has called back so far.
+class SteppedPlay {
+public:
+    SteppedPlay(SoundPlayer& player, SoundId id, std::stop_token stop = {})
+        : done_(std::async(std::launch::async, [&player, id, stop, this] {
+              player.play(
+                  id, stop, [this] { ++starts; }, [this] { ++ends; });
+          }))
+    {}
+    bool returned() const { return done_.wait_for(milliseconds(0)) == std::future_status::ready; }
+    bool returnsWithinAWhile() const { return done_.wait_for(std::chrono::seconds(20)) == std::future_status::ready; }
+
+    std::atomic<int> starts = 0;
+    std::atomic<int> ends = 0;
+
+private:
+    std::future<void> done_;
+};
+
+// On the clock the voice waits on, the lamp is lit when the sound's first sample plays and darkened when
+// its last one has played, to the microsecond; the next sound waits out the 20 ms gap behind it.
+TEST(SoundPlayerTiming, APlayEndsWhenItsLastSampleHasPlayedAndTheNextWaitsOutTheGap)
+{
+    SteppingClock clock;
+    SoundPlayer player(SoundOutput::Silent, DeviceOpening::Now, clock);
+    player.load(SoundId::Beep1, testsound::squareTone(kFirstToneSamples), kFallback);
+
+    // 8812 samples at 44.1 kHz: 199.8186 ms.
+    SteppedPlay first(player, SoundId::Beep1);
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_EQ(first.starts, 1) << "a stream that has run dry starts at once";
+    clock.advance(std::chrono::microseconds(199818));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_EQ(first.ends, 0) << "0.6 of a sample still to play";
+    clock.advance(std::chrono::microseconds(1));
+    ASSERT_TRUE(first.returnsWithinAWhile());
+    EXPECT_EQ(first.ends, 1);
+
+    // The gap: 882 samples, 20 ms; the second tone starts 219.8186 ms after the first.
+    SteppedPlay second(player, SoundId::Beep1);
+    ASSERT_TRUE(clock.settlesInto(1));
+    clock.advance(std::chrono::microseconds(19999));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_EQ(second.starts, 0) << "still in the gap";
+    clock.advance(std::chrono::microseconds(1));
+    ASSERT_TRUE(clock.settlesInto(1));
+    EXPECT_EQ(second.starts, 1);
+    EXPECT_EQ(second.ends, 0);
+    clock.advance(std::chrono::microseconds(199819));
+    ASSERT_TRUE(second.returnsWithinAWhile());
+    EXPECT_EQ(second.ends, 1);
+}
+
+TEST(SoundPlayerTiming, AStopRequestEndsAPlayWithoutTheClockMoving)
+{
+    SteppingClock clock;
+    SoundPlayer player(SoundOutput::Silent, DeviceOpening::Now, clock);
+    player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+    std::stop_source stop;
+    SteppedPlay play(player, SoundId::Buzzer, stop.get_token());
+    ASSERT_TRUE(clock.settlesInto(1));
+    clock.advance(milliseconds(100));
+    ASSERT_TRUE(clock.settlesInto(1));
+    stop.request_stop();
+    ASSERT_TRUE(play.returnsWithinAWhile());
+    EXPECT_EQ(play.starts, 1);
+    EXPECT_EQ(play.ends, 1) << "a lamp lit at the start is darkened";
+}
+
 // The player keeps no samples beside its voice's: it reads a sound as it is loaded and again for a
 // voice that comes later, so a sound that can no longer be read by then plays as its fallback silence.
 TEST(SoundPlayerReading, ReadsForEachVoiceAndKeepsNoCopy)
@@ -204,12 +275,13 @@ TEST(SoundPlayerReading, ReadsForEachVoiceAndKeepsNoCopy)
         std::chrono::microseconds length;
     };
     const Row rows[] = {
-        {"voice before the load: read once, played whole", true, 1, kFirstToneLength},
-        {"voice at the first play: read again, gone by then", false, 2, kFallback},
+        {"voice before the load: read once, played whole (8812 samples)", true, 1, std::chrono::microseconds(199819)},
+        {"voice at the first play: read again, gone by then (150 ms)", false, 2, std::chrono::microseconds(150000)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        SoundPlayer player(SoundOutput::Silent);
+        SteppingClock clock;
+        SoundPlayer player(SoundOutput::Silent, DeviceOpening::Now, clock);
         if (row.voiceFirst)
             player.hasDevice();
         int reads = 0;
@@ -219,13 +291,20 @@ TEST(SoundPlayerReading, ReadsForEachVoiceAndKeepsNoCopy)
             return testsound::squareTone(kFirstToneSamples);
         };
         player.load(SoundId::Beep1, SoundPlayer::SoundReader(readOnce), kFallback);
-        const TimedPlay first = timedPlay(player, SoundId::Beep1);
-        const TimedPlay second = timedPlay(player, SoundId::Beep1);
-        EXPECT_EQ(reads, row.reads);
-        for (const TimedPlay* play : {&first, &second}) {
-            EXPECT_GE(play->ended - play->started, row.length - milliseconds(1));
-            EXPECT_LT(play->ended - play->started, row.length + milliseconds(25));
+        for (int play = 0; play < 2; ++play) {
+            SCOPED_TRACE(play == 0 ? "first play" : "second play");
+            SteppedPlay stepped(player, SoundId::Beep1);
+            ASSERT_TRUE(clock.settlesInto(1));
+            ASSERT_EQ(stepped.starts, 1);
+            clock.advance(row.length - std::chrono::microseconds(1));
+            ASSERT_TRUE(clock.settlesInto(1));
+            EXPECT_EQ(stepped.ends, 0);
+            clock.advance(std::chrono::microseconds(1));
+            ASSERT_TRUE(stepped.returnsWithinAWhile());
+            EXPECT_EQ(stepped.ends, 1);
+            clock.advance(milliseconds(20));  // past the gap, so the next play starts at once
         }
+        EXPECT_EQ(reads, row.reads);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
 TEST_F(WaveOutWithoutServer, OpeningGivesNoDeviceThatPlays)
 {
     testing::internal::CaptureStderr();
-    const std::unique_ptr<Voice> voice = deviceVoice::open({});
+    const std::unique_ptr<Voice> voice = deviceVoice::open({}, SoundClock::steady());
     const std::string said = testing::internal::GetCapturedStderr();
     if (voice)
         EXPECT_TRUE(eventually([&] { return voice->lost(); }));
