@@ -1,5 +1,6 @@
-# The commands: `make run`, `make test`, `make package`, `make windows` and `make test-windows`.
-# They install what is missing first.
+# The commands: `make run`, `make test`, `make package`, `make bench`, `make windows` and
+# `make test-windows`. They install what is missing first: `make run` only what building and running
+# the game need, the others the test tools besides (scripts/install-deps).
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # Most tests wait on real time (tones, the player's seconds), not on a core; sanitized
@@ -14,16 +15,25 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 TSAN_FLAGS := -fsanitize=thread -O1 -g
 ASAN_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g
 
-.PHONY: all deps build run test test-main test-tsan test-asan build-tsan build-asan bench package clean \
-	deps-windows build-windows windows test-windows
+.PHONY: all deps deps-test build build-test run test test-main test-tsan test-asan build-tsan build-asan \
+	bench package clean deps-windows build-windows windows test-windows
 
 all: build
 
 deps:
 	@sh scripts/install-deps
 
+deps-test:
+	@sh scripts/install-deps test
+
+# The game alone, or with its tests if the tree was configured for them before.
 build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The same tree with the tests, the bench and the package checks.
+build-test: deps-test
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -36,23 +46,23 @@ run: build
 # built first, one after another; then their tests run one tree at a time, so that no compiler and
 # no other tree's tests take the processor from the tests that measure time (tones, the player's
 # seconds).
-test: deps
-	@$(MAKE) --no-print-directory build-asan build build-tsan
+test: deps-test
+	@$(MAKE) --no-print-directory build-asan build-test build-tsan
 	@$(MAKE) -k --no-print-directory test-main test-tsan test-asan
 
-test-main: build
+test-main: build-test
 	@cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure -j $(TEST_JOBS)
 
-build-tsan: deps
-	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_CORE_ONLY=ON \
+build-tsan: deps-test
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_CORE_ONLY=ON -DBUILD_TESTING=ON \
 		-DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
 
 test-tsan: build-tsan
 	@cd build-tsan && $(SANITIZER_ENV) ctest --output-on-failure -j $(SANITIZED_TEST_JOBS)
 
-build-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON \
+build-asan: deps-test
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVINDREL_TESTS_ONLY=ON -DBUILD_TESTING=ON \
 		-DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
@@ -60,14 +70,14 @@ test-asan: build-asan
 	@cd build-asan && $(HEADLESS) $(SANITIZER_ENV) ctest --output-on-failure -j $(SANITIZED_TEST_JOBS)
 
 # The Debian package, in the project's root, checked by lintian.
-package: build
+package: deps-test build
 	@cmake --build $(BUILD_DIR) --target package
 	@rm -f vindrel_*.deb
 	@cp $(BUILD_DIR)/package/vindrel_*.deb .
 	@lintian --fail-on error vindrel_*.deb
 
 # With the Windows build's rows under Wine.
-bench: build build-windows
+bench: build-test build-windows
 	@$(HEADLESS) $(BUILD_DIR)/bench/vindrel-bench --windows-build $(CURDIR)/$(WINDOWS_DIR)
 
 # The Windows program, cross-built with MinGW-w64 against a Qt built once per machine from Debian's
@@ -80,7 +90,7 @@ deps-windows:
 build-windows: deps-windows
 	@qt="$$(sh scripts/build-qt-windows | tail -n 1)" && \
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_FIND_ROOT_PATH="$$qt" \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_FIND_ROOT_PATH="$$qt" -DBUILD_TESTING=ON \
 		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 

@@ -4,7 +4,7 @@
 #include "platform/system/DisplayLoss.h"
 #include "ExitCleanup.h"
 #include "StartupTrace.h"
-#include "app/about/CAboutDlg.h"
+#include "app/CAboutDlg.h"
 #include "board/BoardView.h"
 #include "platform/sound/SoundPlayer.h"
 #include "records/RecordStore.h"

@@ -30,7 +30,9 @@ function(vindrel_use_precompiled_headers)
         set(programs "")
     endif()
     vindrel_share_precompiled_headers(vindrel_dialog "${VINDREL_WIDGETS_HEADERS}"
-        vindrel_board vindrel_records vindrel_about vindrel_app ${programs})
-    vindrel_share_precompiled_headers(vindrel_record_writer "${VINDREL_WIDGETS_HEADERS}"
-        vindrel_dialog_tests vindrel_records_tests app_tests)
+        vindrel_board vindrel_records vindrel_app ${programs})
+    if(TARGET vindrel_record_writer)
+        vindrel_share_precompiled_headers(vindrel_record_writer "${VINDREL_WIDGETS_HEADERS}"
+            vindrel_dialog_tests vindrel_records_tests app_tests)
+    endif()
 endfunction()

@@ -1,4 +1,4 @@
-#include "app/about/CAboutDlg.h"
+#include "app/CAboutDlg.h"
 
 #include "resources/DialogTemplates.h"
 
