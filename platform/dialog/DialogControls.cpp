@@ -206,13 +206,14 @@ void labelFields(std::span<const ControlTemplate> templates, const std::vector<Q
         const int trailing = trailingText(templates, i);
         auto* label = leading >= 0 ? qobject_cast<QLabel*>(controls[leading]) : nullptr;
         auto* unit = trailing >= 0 ? qobject_cast<QLabel*>(controls[trailing]) : nullptr;
-        // A text labels one field; a second field of its row takes its unit as the buddy.
-        QLabel* buddy = label && !label->buddy() ? label : unit;
-        if (buddy)
-            buddy->setBuddy(controls[i]);
-        if (label && unit)
+        // A field with a unit after it is named by both texts. It takes neither as its buddy: a
+        // reader would say the buddy alone, and the leading text already labels the row's first field.
+        if (label && unit) {
             controls[i]->setAccessibleName(label->text() + QLatin1Char(' ') + unit->text());
-        else if (label && buddy != label)
+        } else if (label && !label->buddy()) {
+            label->setBuddy(controls[i]);
+        } else if (label) {
             controls[i]->setAccessibleName(label->text());
+        }
     }
 }

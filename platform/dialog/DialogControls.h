@@ -24,6 +24,6 @@ int textRoom(const QWidget& control);
 
 // Names each edit field from the static texts that label it, as a reader of the template does:
 // the text on its left in the same row (or, with none, the nearest text above it) becomes its
-// buddy, and a text right after it in the row (a unit, "tónů") joins its name. `controls` are
+// buddy; a field with a text right after it in the row (a unit, "tónů") is named by both. `controls` are
 // the widgets made from `templates`, in the same order.
 void labelFields(std::span<const ControlTemplate> templates, const std::vector<QWidget*>& controls);

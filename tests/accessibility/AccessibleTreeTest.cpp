@@ -79,13 +79,15 @@ TEST(AccessibleTree, EveryFieldOfTheRecordDialogsIsNamedByItsTexts)
         CDialog* dialog;
         int id;
         const char* name;
+        int labelledBy;
     };
+    // A score field is named by both texts of its row; a screen reader would read a label alone.
     const FieldRow rows[] = {
-        {&best, kBestHolderName1Id, "Hra 1"},
-        {&best, kBestTones1Id, "Hra 1 tónů"},
-        {&best, kBestHolderName2Id, "Hra 2"},
-        {&best, kBestTones2Id, "Hra 2 tónů"},
-        {&record, kNewHolderNameId, "Gratuluji, dosáhli jste nového maxima!"},
+        {&best, kBestHolderName1Id, "Hra 1", 1},
+        {&best, kBestTones1Id, "Hra 1 tónů", 0},
+        {&best, kBestHolderName2Id, "Hra 2", 1},
+        {&best, kBestTones2Id, "Hra 2 tónů", 0},
+        {&record, kNewHolderNameId, "Gratuluji, dosáhli jste nového maxima!", 1},
     };
     for (CDialog* dialog : {static_cast<CDialog*>(&best), static_cast<CDialog*>(&record)})
         ASSERT_TRUE(dialog->Create());
@@ -96,7 +98,7 @@ TEST(AccessibleTree, EveryFieldOfTheRecordDialogsIsNamedByItsTexts)
         EXPECT_EQ(nameOf(field), QString::fromUtf8(row.name));
         // A reader also finds which text labels it.
         const auto labels = QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
-        EXPECT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.size(), row.labelledBy);
     }
     // Nothing in either dialog is left unnamed.
     for (CDialog* dialog : {static_cast<CDialog*>(&best), static_cast<CDialog*>(&record)}) {

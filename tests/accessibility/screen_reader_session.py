@@ -210,7 +210,7 @@ def check_tree(session):
     # The table: F10 opens the menu, N chooses "Nejlepší výsledky".
     session.keys("@", "F10", "n")
     names = field_names(app, "Nejlepší výsledky")
-    assert sorted(names) == [("Hra 1", True), ("Hra 1 tónů", True), ("Hra 2", True), ("Hra 2 tónů", True)], names
+    assert sorted(names) == [("Hra 1", True), ("Hra 1 tónů", False), ("Hra 2", True), ("Hra 2 tónů", False)], names
     session.keys("@Nejlepší výsledky", "Escape", "@")
 
     # "Rekord!": a game with one tone repeated, then a wrong key.
@@ -322,16 +322,11 @@ def play_with_reader(session, log):
     mark = log.mark()
     session.keys("@", "F10", "n", "@Nejlepší výsledky")
     log.wait_for("Nejlepší výsledky", mark)
-    log.wait_for("Hra 1", mark)
-    mark = log.mark()
-    session.keys("@Nejlepší výsledky", "Tab")
-    log.wait_for("Hra 1 tónů", mark)
-    mark = log.mark()
-    session.keys("@Nejlepší výsledky", "Tab")
-    log.wait_for("Hra 2", mark)
-    mark = log.mark()
-    session.keys("@Nejlepší výsledky", "Tab")
-    log.wait_for("Hra 2 tónů", mark)
+    # From the button, Tab goes through the fields in the table's order.
+    for field in ("Hra 1", "Hra 1 tónů", "Hra 2", "Hra 2 tónů"):
+        mark = log.mark()
+        session.keys("@Nejlepší výsledky", "Tab")
+        log.wait_for(field + " text", mark)
     session.keys("@Nejlepší výsledky", "Escape", "@")
 
     print("a Game 1 played to a record:")
