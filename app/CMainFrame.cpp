@@ -55,10 +55,22 @@ private:
     QString name_;
 };
 
+// "Konec hry 1, 5 tónů", and ", nový rekord" after a new best.
+QString resultAnnouncement(GameMode mode, int tones, bool record)
+{
+    const char* noun = tones == 1 ? kResultToneOne : (tones >= 2 && tones <= 4) ? kResultToneFew : kResultToneMany;
+    QString text = QString::fromUtf8(kResultGamePrefix) + QString::number(static_cast<int>(mode) + 1) +
+                   QStringLiteral(", ") + QString::number(tones) + QLatin1Char(' ') + QString::fromUtf8(noun);
+    if (record)
+        text += QString::fromUtf8(kResultRecordSuffix);
+    return text;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator& random)
-    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)), menuBar_(new QMenuBar(this)),
+    : sound_(sound), records_(records), game_(*this, random), board_(new BoardView(this)),
+      announcer_(new Announcer(board_)), speechGate_([this] { return tonesPlay(); }), menuBar_(new QMenuBar(this)),
       tickTimer_(game_)
 {
     setWindowTitle(QString::fromUtf8(kAppName));
@@ -70,6 +82,7 @@ CMainFrame::CMainFrame(SoundPlayer& sound, RecordStore& records, RandomGenerator
     // The client area stays exactly the board's size whatever the menu bar measures.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(board_);
 }
 
 CMainFrame::~CMainFrame()
@@ -174,6 +187,20 @@ void CMainFrame::alignTicksToPlayersTime()
 void CMainFrame::sequenceEnded()
 {
     tickTimer_.arm();
+    speechGate_.release();
+}
+
+bool CMainFrame::tonesPlay() const
+{
+    // A dialog or menu the player meets is read, also in the middle of a game.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    return game_.busy() || game_.inGame() || game_.heldUntilInvitation();
+}
+
+QString CMainFrame::lastAnnouncement() const
+{
+    return announcer_->message();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -354,4 +381,11 @@ bool CMainFrame::startWorker(std::function<void(std::stop_token)> sequence)
         return false;
     }
     return true;
+}
+
+void CMainFrame::announceResult(GameMode mode, int tones, bool record)
+{
+    Announcer* announcer = announcer_;
+    const QString text = resultAnnouncement(mode, tones, record);
+    runOnUiThread(announcer, [announcer, text] { announcer->announce(text); });
 }

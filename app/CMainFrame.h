@@ -4,6 +4,7 @@
 #include "engine/GameHost.h"
 #include "engine/RandomGenerator.h"
 #include "TickTimer.h"
+#include "board/Announcer.h"
 
 #include <QMainWindow>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <thread>
 
+class Announcer;
 class BoardView;
 class BoardPictures;
 class QAction;
@@ -58,6 +60,10 @@ public:
     void writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop) override;
     void enableMenuItem(GameCommand item, bool enabled) override;
     bool startWorker(std::function<void(std::stop_token)> sequence) override;
+    void announceResult(GameMode mode, int tones, bool record) override;
+
+    // The last thing told to a screen reader without moving the focus.
+    QString lastAnnouncement() const;
 
 signals:
     void aboutRequested();
@@ -73,6 +79,8 @@ private:
     void showBestResults();
     void alignTicksToPlayersTime();
     void sequenceEnded();
+    // While the tones play (or the player repeats them), nothing makes a screen reader speak.
+    bool tonesPlay() const;
     template <typename Play>
     void playHoldingUpTicks(Play&& play);
 
@@ -80,6 +88,8 @@ private:
     RecordStore& records_;
     Game game_;
     BoardView* board_;
+    Announcer* announcer_;
+    SpeechGate speechGate_;
     QMenuBar* menuBar_;
     TickTimer tickTimer_;
     std::map<int, QAction*> actions_;

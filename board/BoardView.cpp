@@ -1,5 +1,6 @@
 #include "BoardView.h"
 
+#include "BoardAccessible.h"
 #include "ButtonPositions.h"
 
 #include <QEvent>
@@ -29,9 +30,12 @@ constexpr QRgb kFallbackLitBulb = qRgb(250, 0, 6);
 
 BoardView::BoardView(QWidget* parent) : QWidget(parent)
 {
+    installBoardAccessibility();
     setFixedSize(kClientSize, kClientSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::NoFocus);
+    // The board holds the focus, so a screen reader reads it when the window is activated; the
+    // keys it does not take go on to the window.
+    setFocusPolicy(Qt::StrongFocus);
     holdTimer_.setSingleShot(true);
     holdTimer_.setTimerType(Qt::PreciseTimer);
     connect(&holdTimer_, &QTimer::timeout, this, &BoardView::showDueChanges);

@@ -281,26 +281,28 @@ void Game::GameOverSequence(std::stop_token stop)
     if (!stop.stop_requested())
         host_.sleepFor(kPauseAfterBuzzer, stop);
     inGame_.store(false);
-    if (!stop.stop_requested())
-        recordResult(stop);
+    const bool record = !stop.stop_requested() && recordResult(stop);
     // The menu follows the state even when closing; it is not a wait.
     updateMenu();
     if (!stop.stop_requested())
         flashVerdict(stop);
+    if (!stop.stop_requested())
+        host_.announceResult(mode_, length_ - 1, record);
     busy_.store(false, std::memory_order_release);
 }
 
-void Game::recordResult(std::stop_token stop)
+bool Game::recordResult(std::stop_token stop)
 {
     const int score = length_ - 1;
     if (score <= host_.readBestTones(mode_) || stop.stop_requested())
-        return;
+        return false;
     const std::string holder = host_.showNewRecordDialog(mode_, stop);
     // The name and the score form one record: stored even when a stop came
     // while the dialog was open, since the player has given the name.
     host_.writeRecord(mode_, holder, score, stop);
     if (!stop.stop_requested())
         host_.showBestResultsDialog(stop);
+    return true;
 }
 
 void Game::flashVerdict(std::stop_token stop)

@@ -99,7 +99,8 @@ private:
     void AttractSequence(std::stop_token stop);
     void ReplaySequence(std::stop_token stop);
     void GameOverSequence(std::stop_token stop);
-    void recordResult(std::stop_token stop);
+    // True when the score was a new best.
+    bool recordResult(std::stop_token stop);
     void flashVerdict(std::stop_token stop);
 
     GameHost& host_;

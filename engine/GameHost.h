@@ -44,6 +44,11 @@ public:
     virtual std::string showNewRecordDialog(GameMode mode, std::stop_token stop) = 0;
     virtual void showBestResultsDialog(std::stop_token stop) = 0;
 
+    // Tells the player how the game ended, once the verdict's last tone has
+    // ended: `tones` repeated and whether they made a new best result. Not
+    // called once a stop is requested. Worker.
+    virtual void announceResult(GameMode mode, int tones, bool record) = 0;
+
     // The record store. Any thread.
     virtual int readBestTones(GameMode mode) = 0;
     // Stores `name` and `score` as `mode`'s record in one step, unless an

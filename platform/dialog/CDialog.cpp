@@ -103,6 +103,7 @@ void CDialog::buildControls()
             connect(button, &QAbstractButton::clicked, this, [this, id] { onCommand(id); });
         controls_.push_back(widget);
     }
+    labelFields(dialogTemplate_.controls, controls_);
 
     // The first control of the template lies on top, and the tab stops
     // follow in template order.

@@ -70,6 +70,61 @@ QGroupBox* createGroupBox(const ControlTemplate& control, QWidget* dialog)
     return box;
 }
 
+bool isText(const ControlTemplate& control)
+{
+    return control.kind == ControlKind::LeftText || control.kind == ControlKind::CentredText;
+}
+
+bool sameRow(const DialogRect& a, const DialogRect& b)
+{
+    return a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool overlapsAcross(const DialogRect& a, const DialogRect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width;
+}
+
+// The index of the template's text that best labels the field at `field`, or -1: on its left in
+// its row, the nearest; else above it, the nearest.
+int leadingText(std::span<const ControlTemplate> templates, std::size_t field)
+{
+    const DialogRect& at = templates[field].rect;
+    int best = -1;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const DialogRect& text = templates[i].rect;
+        if (isText(templates[i]) && sameRow(text, at) && text.x + text.width <= at.x + 1 &&
+            (best < 0 || text.x > templates[best].rect.x))
+            best = static_cast<int>(i);
+    }
+    if (best >= 0)
+        return best;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const DialogRect& text = templates[i].rect;
+        if (isText(templates[i]) && overlapsAcross(text, at) && text.y + text.height <= at.y + 1 &&
+            (best < 0 || text.y > templates[best].rect.y))
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+// The index of the text right after the field in its row, with no other field between, or -1.
+int trailingText(std::span<const ControlTemplate> templates, std::size_t field)
+{
+    const DialogRect& at = templates[field].rect;
+    int best = -1;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const ControlTemplate& control = templates[i];
+        if (i == field || !sameRow(control.rect, at) || control.rect.x < at.x + at.width - 1)
+            continue;
+        if (control.kind != ControlKind::EditField && !isText(control))
+            continue;
+        if (best < 0 || control.rect.x < templates[best].rect.x)
+            best = static_cast<int>(i);
+    }
+    return best >= 0 && isText(templates[best]) ? best : -1;
+}
+
 QStyleOptionButton buttonOption(const QPushButton& button)
 {
     QStyleOptionButton option;
@@ -140,4 +195,25 @@ int textRoom(const QWidget& control)
     if (const auto* box = qobject_cast<const QGroupBox*>(&control))
         return box->width() - 2 * leftAlignedTitle(*box).left();
     return 0;
+}
+
+void labelFields(std::span<const ControlTemplate> templates, const std::vector<QWidget*>& controls)
+{
+    for (std::size_t i = 0; i < templates.size() && i < controls.size(); ++i) {
+        if (templates[i].kind != ControlKind::EditField)
+            continue;
+        const int leading = leadingText(templates, i);
+        const int trailing = trailingText(templates, i);
+        auto* label = leading >= 0 ? qobject_cast<QLabel*>(controls[leading]) : nullptr;
+        auto* unit = trailing >= 0 ? qobject_cast<QLabel*>(controls[trailing]) : nullptr;
+        // A field with a unit after it is named by both texts. It takes neither as its buddy: a
+        // reader would say the buddy alone, and the leading text already labels the row's first field.
+        if (label && unit) {
+            controls[i]->setAccessibleName(label->text() + QLatin1Char(' ') + unit->text());
+        } else if (label && !label->buddy()) {
+            label->setBuddy(controls[i]);
+        } else if (label) {
+            controls[i]->setAccessibleName(label->text());
+        }
+    }
 }

@@ -147,6 +147,12 @@ void FakeGameHost::enableMenuItem(GameCommand item, bool enabled)
     note("menu", static_cast<int>(item), menuLabel(enabled));
 }
 
+void FakeGameHost::announceResult(GameMode mode, int tones, bool record)
+{
+    const std::string result = std::to_string(tones) + (record ? " record" : "");
+    note("announce", static_cast<int>(mode), result.c_str());
+}
+
 bool FakeGameHost::startWorker(std::function<void(std::stop_token)> sequence)
 {
     Runner runner;

@@ -16,7 +16,8 @@
 
 // The engine's outside world for tests. Records every call as a short event
 // ("flash 2", "buzzer", "sleep 800", "read 0", "newRecordDialog 1",
-// "write 1 5", "bestResultsDialog", "menu 32775 off", "capacityMessage"),
+// "write 1 5", "bestResultsDialog", "menu 32775 off", "capacityMessage",
+// "announce 0 5 record", "announce 1 0"),
 // sleeps on a virtual clock, and runs sequences the way a test needs.
 // Safe to call from a worker and the test thread at once.
 class FakeGameHost final : public GameHost {
@@ -40,6 +41,7 @@ public:
     int readBestTones(GameMode mode) override;
     void writeRecord(GameMode mode, const std::string& name, int score, std::stop_token stop) override;
     void enableMenuItem(GameCommand item, bool enabled) override;
+    void announceResult(GameMode mode, int tones, bool record) override;
     bool startWorker(std::function<void(std::stop_token)> sequence) override;
 
     // --- set-up -------------------------------------------------------------

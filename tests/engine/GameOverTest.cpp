@@ -45,6 +45,7 @@ TEST(GameOver, CallsAndWritesInOrder)
             expected.push_back(item);
         for (int i = 0; i < 8; ++i)
             expected.push_back("flash " + std::to_string(c.verdict));
+        expected.push_back("announce " + mode + " " + std::to_string(score) + (c.newBest ? " record" : ""));
         EXPECT_EQ(rig.host.log(), expected);
         EXPECT_EQ(rig.host.best(c.mode), c.newBest ? score : c.storedBest);
         EXPECT_EQ(rig.host.holder(c.mode), c.newBest ? "Jana Nováková" : "");
@@ -70,11 +71,13 @@ TEST_F(EngineTest, InGameFallsAfterThePauseAndBusyFallsLast)
     host.runPending();
     host.onEvent = nullptr;
 
-    ASSERT_EQ(flags.size(), 3u + 5u + 8);
+    ASSERT_EQ(flags.size(), 3u + 5u + 8u + 1u);
     EXPECT_EQ(flags[0], "buzzer inGame busy");
     EXPECT_EQ(flags[1], "sleep 500 inGame busy");
     EXPECT_EQ(flags[2], "read 0 busy");
-    EXPECT_EQ(flags.back(), "flash 0 busy");
+    EXPECT_EQ(flags[flags.size() - 2], "flash 0 busy");
+    // The result is told once the verdict's last tone has ended.
+    EXPECT_EQ(flags.back(), "announce 0 2 busy");
     EXPECT_FALSE(game.busy());
 }
 

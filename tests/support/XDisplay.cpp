@@ -208,6 +208,12 @@ std::optional<XWindow> XClient::waitForWindow(pid_t pid, const std::string& titl
     }
 }
 
+void XClient::activate(XWindow window)
+{
+    XSetInputFocus(connection_->display, window, RevertToParent, CurrentTime);
+    XSync(connection_->display, False);
+}
+
 bool XClient::type(XWindow window, const std::string& key, XKeyState state)
 {
     Display* const display = connection_->display;

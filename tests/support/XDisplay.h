@@ -67,6 +67,8 @@ public:
     std::optional<XWindow> waitForWindow(pid_t pid, const std::string& title, XWindowKind kind,
                                          std::chrono::milliseconds timeout) const;
 
+    // Gives the window the keyboard focus, as a window manager does when it activates one.
+    void activate(XWindow window);
     // Presses and releases a key by its X name ("r", "F10", "Return"); false when nothing was sent.
     bool type(XWindow window, const std::string& key, XKeyState state = XKeyState::Plain);
     // Moves and resizes the window to `area` of the screen, as a window manager does; returns once
