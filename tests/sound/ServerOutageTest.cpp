@@ -114,18 +114,13 @@ TEST_F(ServerOutage, ARestartedServerIsHeardAgainWithOneLineForTheLossAndOneForT
     killer.join();
     expectPaced(playTimed(*player));
 
-    // Away for a few tries.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Away until a try to open it again has failed. (How often it is tried, on its own or when a
+    // sound asks, is the device keeper's rule, checked on a clock that steps.)
+    EXPECT_TRUE(eventually([&] { return !player->hasDevice(); })) << "a device opened with the server gone";
     std::string why;
     ASSERT_TRUE(daemon->restart(&why)) << why;
     startRecording();
-    // Nothing plays meanwhile, so nothing asks for the device: it is tried about once a second
-    // on its own, and the first sound after that second is heard.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const size_t before = recorder->sampleCount();
-    expectPaced(playTimed(*player));
-    EXPECT_TRUE(eventually([&] { return recorder->loudSince(before, kHeardLevel); }))
-        << "the first sound after the return";
+    EXPECT_TRUE(heardAgain(*player)) << "never heard after the return";
 
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "vindrel: the sound device was lost; the game goes on silently until it is back\n"

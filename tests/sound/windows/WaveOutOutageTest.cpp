@@ -93,8 +93,8 @@ TEST_F(WaveOutOutage, AKilledServerIsLostOnceAndTheRestartedOneIsUsedAgain)
     killer.join();
     ASSERT_TRUE(killed) << why;
     playPaced();
-    // Away for a few tries of the player.
-    std::this_thread::sleep_for(milliseconds(2500));
+    // Away until a try to open it again has failed.
+    ASSERT_TRUE(eventually([&] { return !player->hasDevice(); })) << "a device opened with the server gone";
     ASSERT_TRUE(ServerControl::startServer(&why)) << why;
     const auto back = Clock::now();
     const bool heardAgain = eventually([&] { return heard() || Clock::now() - back > kBackWithin; }) &&
