@@ -4,8 +4,13 @@
 
 int64_t PlaybackTimeline::position(Clock::time_point now) const
 {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - startedAt_);
-    return elapsed.count() <= 0 ? 0 : elapsed.count() * kSampleRate / 1'000'000'000;
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - startedAt_).count();
+    if (elapsed <= 0)
+        return 0;
+    // Whole seconds apart: nanoseconds times the rate overflow after 58 hours, and a voice's first
+    // look is from the clock's epoch, which is the machine's start.
+    constexpr int64_t kSecond = 1'000'000'000;
+    return elapsed / kSecond * kSampleRate + elapsed % kSecond * kSampleRate / kSecond;
 }
 
 PlaybackTimeline::Clock::time_point PlaybackTimeline::timeOf(int64_t position) const

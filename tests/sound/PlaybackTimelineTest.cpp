@@ -23,6 +23,16 @@ TEST(PlaybackTimeline, EverySampleStartsAtItsOwnTime)
     EXPECT_EQ(timeline.timeOf(8812 + 882) - timeline.timeOf(8812), std::chrono::milliseconds(20));
 }
 
+// A timeline that was never started counts from the clock's epoch, the machine's start: one that has
+// been up for weeks still counts right.
+TEST(PlaybackTimeline, CountsRightFarFromItsStart)
+{
+    PlaybackTimeline timeline;
+    const Clock::time_point threeWeeks = Clock::time_point() + std::chrono::hours(24 * 21);
+    EXPECT_EQ(timeline.position(threeWeeks), int64_t(44100) * 3600 * 24 * 21);
+    EXPECT_EQ(timeline.position(threeWeeks + std::chrono::microseconds(22675)), int64_t(44100) * 3600 * 24 * 21 + 999);
+}
+
 struct PhaseCase {
     const char* name;
     int64_t position;
