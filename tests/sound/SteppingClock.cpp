@@ -11,53 +11,55 @@ SteppingClock::time_point SteppingClock::now() const
 bool SteppingClock::waitUntil(std::condition_variable_any& changed, std::unique_lock<std::mutex>& lock,
                               time_point deadline, const std::function<bool()>& done, std::stop_token stop)
 {
-    Waiter waiter{&changed, lock.mutex()};
+    auto waiter = std::make_shared<Waiter>();
+    waiter->changed = &changed;
+    waiter->mutex = lock.mutex();
     {
         std::lock_guard registry(registry_);
-        waiters_.push_back(&waiter);
+        waiters_.push_back(waiter);
     }
     // Checked with the caller's lock held, which advance() takes before it wakes anyone: a step
     // cannot slip in between a check and the wait.
     changed.wait(lock, stop, [&] {
         const bool ready = done() || now() >= deadline;
-        waiter.blocked = !ready;
+        waiter->blocked = !ready;
         return ready;
     });
-    waiter.blocked = false;
+    waiter->blocked = false;
+    const bool result = done();
     {
         std::lock_guard registry(registry_);
-        std::erase(waiters_, &waiter);
+        std::erase(waiters_, waiter);
     }
-    return done();
+    // A step that is waking this wait holds the guard, then the caller's mutex: let go of that one
+    // first, so that the caller's mutex may go with the caller once this returns.
+    lock.unlock();
+    {
+        std::lock_guard guard(waiter->guard);
+        waiter->gone = true;
+    }
+    lock.lock();
+    return result;
 }
 
 void SteppingClock::advance(Clock::duration step)
 {
-    std::vector<Waiter*> toWake;
+    std::vector<std::shared_ptr<Waiter>> toWake;
     {
         std::lock_guard registry(registry_);
         ticks_ += step.count();
         toWake = waiters_;
     }
-    // A waiter holds its mutex except while it waits; one that holds it now is checking the time, or
-    // is about to, and sees the new one. Its mutex is only tried, since the waiter may need the registry.
-    while (!toWake.empty()) {
-        {
-            std::lock_guard registry(registry_);
-            std::erase_if(toWake, [this](Waiter* waiter) {
-                if (std::find(waiters_.begin(), waiters_.end(), waiter) == waiters_.end())
-                    return true;  // gone since
-                if (!waiter->mutex->try_lock())
-                    return false;
-                // Not settled until it has looked at the new time.
-                waiter->blocked = false;
-                waiter->changed->notify_all();
-                waiter->mutex->unlock();
-                return true;
-            });
-        }
-        if (!toWake.empty())
-            std::this_thread::yield();
+    // A waiter holds its mutex except while it waits: one that holds it now is checking the time, or
+    // is about to, and sees the new one.
+    for (const auto& waiter : toWake) {
+        std::lock_guard guard(waiter->guard);
+        if (waiter->gone)
+            continue;
+        std::lock_guard lock(*waiter->mutex);
+        // Not settled until it has looked at the new time.
+        waiter->blocked = false;
+        waiter->changed->notify_all();
     }
 }
 
@@ -68,12 +70,12 @@ bool SteppingClock::settlesInto(int count, std::chrono::milliseconds bound) cons
         {
             std::lock_guard registry(registry_);
             const bool allBlocked = std::all_of(waiters_.begin(), waiters_.end(),
-                                                [](const Waiter* waiter) { return waiter->blocked.load(); });
+                                                [](const auto& waiter) { return waiter->blocked.load(); });
             if (allBlocked && int(waiters_.size()) == count)
                 return true;
         }
         if (std::chrono::steady_clock::now() > giveUpAt)
             return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -27,10 +28,13 @@ private:
         std::condition_variable_any* changed;
         std::mutex* mutex;
         std::atomic<bool> blocked{false};
+        // Held while the waiter is woken; `gone` once its wait has returned, and its mutex may be too.
+        std::mutex guard;
+        bool gone = false;
     };
 
     // Any start will do; far from the steady clock's epoch, so that nothing counts as "never set".
     std::atomic<Clock::rep> ticks_{std::chrono::duration_cast<Clock::duration>(std::chrono::hours(1000)).count()};
     mutable std::mutex registry_;
-    std::vector<Waiter*> waiters_;
+    std::vector<std::shared_ptr<Waiter>> waiters_;
 };
