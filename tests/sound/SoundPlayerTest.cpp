@@ -174,7 +174,10 @@ TEST(SoundPlayerOnRequest, SoundsLoadedBeforeTheDeviceOpensPlayWhole)
         EXPECT_TRUE(player.hasDevice());
         EXPECT_EQ(play.starts, 1);
         EXPECT_EQ(play.ends, 1);
-        EXPECT_GE(play.ended - play.started, kFirstToneLength - milliseconds(1));
+        // Whole, not the fallback's 150 ms of silence. Timed here with the test's clock, from a start that a
+        // busy machine may report late; how exactly a play keeps its length is checked on the voice's clock.
+        EXPECT_GE(play.ended - play.started, milliseconds(180));
+        EXPECT_GE(play.ended - play.called, kFirstToneLength);
     }
 }
 
