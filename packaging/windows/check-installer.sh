@@ -8,7 +8,7 @@
 set -eu
 cpack=$1 build=$2 scratch=$3 version=$4 checker=$5 prefixScript=$6
 
-fail() { echo "installer check: $*" >&2; exit 1; }
+fail() { printf 'installer check: %s\n' "$*" >&2; exit 1; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch/out" "$scratch/home"
