@@ -132,6 +132,9 @@ wineserver -w
 [ ! -e "$unixLink" ] || fail "the uninstall left the Start-menu shortcut"
 left=$(find "$WINEPREFIX/drive_c" -iname '*vindrel*')
 [ -z "$left" ] || fail "the uninstall left: $left"
+# The registry as the Wine server saved it on its way out: of the game, the best results alone.
+leftKeys=$(cat "$WINEPREFIX"/*.reg | grep -i vindrel | grep -vE '^\[Software\\\\Quarnsoft\\\\Vindrel(\\\\Rekord)?\]') || true
+[ -z "$leftKeys" ] || fail "the uninstall left in the registry: $leftKeys"
 win reg query "$recordKey" >"$scratch/record" || fail "the uninstall removed the best results"
 grep -q '^    tonu 1    REG_DWORD    0xc$' "$scratch/record" && grep -q '^    jmeno 1    REG_SZ    Jana$' "$scratch/record" \
     || fail "the best results changed: $(cat "$scratch/record")"
