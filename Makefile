@@ -94,12 +94,13 @@ build-windows: deps-windows
 		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# vindrel-<version>-win64.zip in the project's root: the program and every DLL it needs.
+# vindrel-<version>-win64.zip in the project's root, the program and every DLL it needs, and
+# beside it vindrel-<version>-win64-setup.exe, the per-user installer of the same files.
 windows: build-windows
-	@cd $(WINDOWS_DIR) && cpack -G ZIP -B $(CURDIR)/$(WINDOWS_DIR)/package >/dev/null
-	@rm -f vindrel-*-win64.zip
-	@cp $(WINDOWS_DIR)/package/vindrel-*-win64.zip .
-	@ls vindrel-*-win64.zip
+	@cd $(WINDOWS_DIR) && cpack -B $(CURDIR)/$(WINDOWS_DIR)/package >/dev/null
+	@rm -f vindrel-*-win64.zip vindrel-*-win64-setup.exe
+	@cp $(WINDOWS_DIR)/package/vindrel-*-win64.zip $(WINDOWS_DIR)/package/vindrel-*-win64-setup.exe .
+	@ls vindrel-*-win64.zip vindrel-*-win64-setup.exe
 
 test-windows: build-windows
 	@sh tests/windows/wine-prefix.sh $(CURDIR)/$(WINDOWS_DIR)/wine-prefix
@@ -107,4 +108,4 @@ test-windows: build-windows
 		status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wine-prefix wineserver -k 2>/dev/null; exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR) build-tsan build-asan $(WINDOWS_DIR) vindrel_*.deb vindrel-*-win64.zip
+	rm -rf $(BUILD_DIR) build-tsan build-asan $(WINDOWS_DIR) vindrel_*.deb vindrel-*-win64.zip vindrel-*-win64-setup.exe
