@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -285,10 +284,9 @@ void CMainFrame::playHoldingUpTicks(Play&& play)
 
 void CMainFrame::sleepFor(std::chrono::milliseconds duration, std::stop_token stop)
 {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, duration, [] { return false; });
+    // On the sounds' clock: a pause between two tones is timed as the tones are.
+    SoundClock& clock = sound_.clock();
+    clock.sleepUntil(clock.now() + duration, std::move(stop));
 }
 
 void CMainFrame::showCapacityMessage()

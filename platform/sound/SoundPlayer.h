@@ -73,6 +73,8 @@ public:
     // Whether plays go to a device, once an opening in flight is over. May wait for a sound server's
     // time-out: not for a thread that must answer the user.
     bool hasDevice();
+    // The clock the sounds are timed on, for pauses that belong with them.
+    SoundClock& clock() const { return clock_; }
 
     // Plays one sound to its end on the calling thread, from any thread; concurrent plays wait for
     // each other. Calls onStart when the sound's first sample starts to play (after what is left of
