@@ -3,12 +3,17 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 
-// What /proc tells about another process and its threads (Linux).
+// What /proc tells about a process and its threads (Linux): for the tests that watch the real
+// program from outside, and for the bench.
+
+// The process that asks.
+inline constexpr pid_t kThisProcess = 0;
 
 struct ThreadUse {
     std::string name;
@@ -22,8 +27,13 @@ std::set<int> threadIds(pid_t pid);
 // Only the threads that bear `name`.
 std::set<int> threadIdsNamed(pid_t pid, const std::string& name);
 
-// The peak resident set (VmHWM), in kB.
-std::optional<long> peakResidentKb(pid_t pid);
+// A size in its status file, in kB: "VmRSS", "VmHWM" (the peak resident set).
+std::optional<long> statusKb(pid_t pid, const std::string& field);
+
+// The resident kB of the mappings whose file `wanted` picks by its path, from its smaps.
+long residentKbOfFiles(pid_t pid, const std::function<bool(const std::string& path)>& wanted);
+// The path of the program file it runs.
+std::string executableOf(pid_t pid);
 
 // utime + stime of the whole process, in clock ticks.
 std::optional<uint64_t> processCpuTicks(pid_t pid);
