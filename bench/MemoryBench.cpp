@@ -33,8 +33,6 @@ constexpr double kBytesPerMb = 1024.0 * 1024.0;
 const std::string kMemoryLine = "vindrel.startup.memory: ";
 const std::string kDeviceMilestone = "sound device opening";
 
-using Environment = std::map<std::string, std::optional<std::string>>;
-
 // "... VmRSS <kB> ..." in a line; nothing without it.
 std::optional<long> fieldOf(const std::string& line, const std::string& name)
 {
@@ -54,7 +52,7 @@ struct GameRun {
 
 // The same course as the real program's peak row: start-up and its invitation, New 1 typed, the
 // replay, and the game over of the time limit.
-GameRun runGame(const std::string& program, const std::string& display, const Environment& ratio, XClient& x,
+GameRun runGame(const std::string& program, const std::string& display, const ChildProcess::Environment& ratio, XClient& x,
                 std::string* problem)
 {
     GameRun run;
@@ -105,7 +103,7 @@ GameRun runGame(const std::string& program, const std::string& display, const En
 }
 
 std::optional<double> bareWindowPeakMb(const std::string& program, const std::string& display,
-                                       const Environment& ratio, std::string* problem)
+                                       const ChildProcess::Environment& ratio, std::string* problem)
 {
     ChildProcess::Launch launch;
     launch.arguments = {program, "--menu-bar"};
@@ -237,7 +235,7 @@ MemoryFigures measureMemory(const std::string& gameProgram, const std::string& b
         MemoryAtRatio atRatio;
         atRatio.ratio = ratio;
         memoryBench::measurePictures(atRatio, figures.problems);
-        const memoryBench::Environment scale{{"QT_SCALE_FACTOR", ratio == 1 ? std::nullopt : std::optional(std::to_string(ratio))}};
+        const ChildProcess::Environment scale{{"QT_SCALE_FACTOR", ratio == 1 ? std::nullopt : std::optional(std::to_string(ratio))}};
         const std::string tag = "memory, ratio " + std::to_string(ratio) + ": ";
         for (int launch = 0; launch < kMemoryLaunches; ++launch) {
             std::string problem;

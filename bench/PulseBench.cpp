@@ -93,7 +93,7 @@ void addStream(PulseFigures::Stream& stream, const std::vector<heard::HeardSound
 
 // The bare OpenAL Soft program, run to its end: its output lines, each split at its first space.
 std::vector<std::pair<std::string, long long>> runBare(const std::string& program, const std::string& mode, int count,
-                                                       const std::map<std::string, std::optional<std::string>>& environment,
+                                                       const ChildProcess::Environment& environment,
                                                        std::chrono::seconds timeout, std::string* why)
 {
     ChildProcess::Launch launch;
@@ -216,7 +216,7 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         figures.notMeasuredBecause = why;
         return figures;
     }
-    std::map<std::string, std::optional<std::string>> environment{{"ALSOFT_DRIVERS", "pulse"}};
+    ChildProcess::Environment environment{{"ALSOFT_DRIVERS", "pulse"}};
     for (const auto& [variable, value] : clientEnvironment)
         environment[variable] = value;
 

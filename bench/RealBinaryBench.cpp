@@ -32,27 +32,8 @@ constexpr auto kIdleWindow = 1s;
 constexpr auto kCyclePollInterval = 5ms;
 constexpr double kKilobytesPerMegabyte = 1024.0;
 
-struct UseTotals {
-    uint64_t cpuNanoseconds = 0;
-    uint64_t contextSwitches = 0;
-};
-
-// What each thread used between two samples; threads that started meanwhile count from zero.
-std::map<int, UseTotals> useBetween(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
-{
-    std::map<int, UseTotals> used;
-    for (const auto& [tid, end] : after) {
-        const auto start = before.find(tid);
-        const ThreadUse zero;
-        const ThreadUse& from = start == before.end() ? zero : start->second;
-        used[tid] = {end.cpuNanoseconds - from.cpuNanoseconds, end.contextSwitches - from.contextSwitches};
-    }
-    return used;
-}
-
 // "main[pid] 10.0/s 0.05 %, ...": each thread's wake-ups and CPU, the busiest first.
-std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& names, const std::map<int, UseTotals>& used,
-                         double seconds)
+std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& used, double seconds)
 {
     struct Share {
         double wakeupsPerSecond;
@@ -61,8 +42,7 @@ std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& names, const
     };
     std::vector<Share> shares;
     for (const auto& [tid, use] : used) {
-        const auto named = names.find(tid);
-        std::string name = tid == pid ? "main" : (named == names.end() ? "?" : named->second.name);
+        const std::string name = tid == pid ? "main" : use.name;
         shares.push_back({double(use.contextSwitches) / seconds, 100.0 * double(use.cpuNanoseconds) / (seconds * 1e9),
                           name + "[" + std::to_string(tid) + "]"});
     }
@@ -126,17 +106,6 @@ public:
 private:
     void fail(const std::string& problem) { figures_.problems.push_back("real program: " + problem); }
 
-    // Totals of all threads from `from`; threads that started meanwhile count from zero.
-    static UseTotals totalSince(const std::map<int, ThreadUse>& from, const std::map<int, ThreadUse>& to)
-    {
-        UseTotals total;
-        for (const auto& [tid, use] : useBetween(from, to)) {
-            total.cpuNanoseconds += use.cpuNanoseconds;
-            total.contextSwitches += use.contextSwitches;
-        }
-        return total;
-    }
-
     void measureIdle(pid_t pid, PlaybackWatch& workers, BenchClock::time_point gameOverEnded)
     {
         BenchClock::time_point started;
@@ -164,14 +133,14 @@ private:
             const std::map<int, ThreadUse> after = threadUse(pid);
             const BenchClock::time_point windowEnd = BenchClock::now();
             const double seconds = millisecondsBetween(windowStart, windowEnd) / 1000.0;
-            const UseTotals total = totalSince(before, after);
+            const ThreadUse total = totalUse(before, after);
             figures_.idleCpuPercent.push_back(100.0 * double(total.cpuNanoseconds) / (seconds * 1e9));
             figures_.idleWakeupsPerSecond.push_back(double(total.contextSwitches) / seconds);
             before = after;
             windowStart = windowEnd;
         }
         const double idleSeconds = millisecondsBetween(idleStart, windowStart) / 1000.0;
-        figures_.idleThreads = threadShares(pid, before, useBetween(first, before), idleSeconds);
+        figures_.idleThreads = threadShares(pid, useBetween(first, before), idleSeconds);
         if (threadIds(pid).size() != first.size())
             fail("a thread started or ended while the game sat idle");
         const auto lastTicks = processCpuTicks(pid);
@@ -197,7 +166,7 @@ private:
             for (const int tid : invitation) {
                 if (!now.count(tid)) {
                     const double seconds = millisecondsBetween(cycleStartedAt, at) / 1000.0;
-                    const UseTotals total = totalSince(cycleStart, lastSeen);
+                    const ThreadUse total = totalUse(cycleStart, lastSeen);
                     figures_.cycleCpuPercent = 100.0 * double(total.cpuNanoseconds) / (seconds * 1e9);
                     figures_.cycleWakeupsPerSecond = double(total.contextSwitches) / seconds;
                     figures_.invitationIntervalRatios.push_back(

@@ -19,7 +19,7 @@ const std::string kStartupCategory = "vindrel.startup";
 const std::string kMilestoneLine = kStartupCategory + ": ";
 const std::string kLastMilestone = "sounds and icon loaded";
 
-using Environment = std::map<std::string, std::optional<std::string>>;
+using Environment = ChildProcess::Environment;
 
 struct Launch {
     std::optional<double> firstPaintMs;

@@ -199,12 +199,8 @@ private:
             std::this_thread::sleep_until(from + kIdleWindow);
             const std::map<int, ThreadUse> after = threadUse(pid);
             const BenchClock::time_point to = BenchClock::now();
-            uint64_t switches = 0;
-            for (const auto& [tid, use] : after) {
-                const auto was = before.find(tid);
-                switches += use.contextSwitches - (was == before.end() ? 0 : was->second.contextSwitches);
-            }
-            perSecond.push_back(double(switches) / (millisecondsBetween(from, to) / 1000.0));
+            const double switches = double(totalUse(before, after).contextSwitches);
+            perSecond.push_back(switches / (millisecondsBetween(from, to) / 1000.0));
             before = after;
             from = to;
         }
@@ -413,7 +409,7 @@ private:
     const std::string& toneWave_;
     WineFigures& figures_;
     std::string runner_;
-    std::map<std::string, std::optional<std::string>> environment_;
+    ChildProcess::Environment environment_;
     std::unique_ptr<PulseDaemon> pulse_;
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XClient> x_;

@@ -378,6 +378,7 @@ void addMemory(BenchReport& report, const MemoryFigures& figures)
 int finish(const BenchReport& report, const Options& options)
 {
     report.print(stdout);
+    std::fflush(stdout);
     const std::string path =
         options.results.empty() ? QCoreApplication::applicationDirPath().toStdString() + "/results.md" : options.results;
     if (std::FILE* file = std::fopen(path.c_str(), "w")) {

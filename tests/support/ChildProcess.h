@@ -19,10 +19,12 @@ public:
     // A server of the tests' own ends with the thread that started it, even if that one is killed;
     // a program the bench times is started as a desktop starts one, at once.
     enum class Ending { ByOwner, WithLauncher };
+    // Variables set in the program's environment, or removed from it (nothing).
+    using Environment = std::map<std::string, std::optional<std::string>>;
 
     struct Launch {
         std::vector<std::string> arguments;                             // the first is the program, looked up in PATH
-        std::map<std::string, std::optional<std::string>> environment;  // nothing: remove the variable
+        Environment environment;
         Capture capture = Capture::None;
         std::string log;        // what is not captured, when set; else it goes nowhere
         std::string directory;  // where it runs, when set

@@ -7,10 +7,8 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -205,9 +203,9 @@ void PipeWireDaemon::writeConfiguration() const
               "bluez_monitor.enabled = false\n");
 }
 
-std::map<std::string, std::optional<std::string>> PipeWireDaemon::serverEnvironment() const
+ChildProcess::Environment PipeWireDaemon::serverEnvironment() const
 {
-    std::map<std::string, std::optional<std::string>> environment{
+    ChildProcess::Environment environment{
         {"XDG_RUNTIME_DIR", directory_ + "/runtime"}, {"HOME", directory_ + "/home"},
         {"XDG_CONFIG_HOME", directory_ + "/config"},  {"XDG_STATE_HOME", directory_ + "/state"},
         {"XDG_CACHE_HOME", directory_ + "/cache"},

@@ -60,7 +60,7 @@ private:
     // Whether each child is still running; `why` names the first that is not.
     bool allRunning(std::string* why);
     void writeConfiguration() const;
-    std::map<std::string, std::optional<std::string>> serverEnvironment() const;
+    ChildProcess::Environment serverEnvironment() const;
 
     std::string directory_;
     std::string pulseSocket_;

@@ -67,6 +67,28 @@ std::map<int, ThreadUse> threadUse(pid_t pid)
     return threads;
 }
 
+std::map<int, ThreadUse> useBetween(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
+{
+    std::map<int, ThreadUse> used;
+    for (const auto& [tid, end] : after) {
+        const auto start = before.find(tid);
+        const ThreadUse zero;
+        const ThreadUse& from = start == before.end() ? zero : start->second;
+        used[tid] = {end.name, end.cpuNanoseconds - from.cpuNanoseconds, end.contextSwitches - from.contextSwitches};
+    }
+    return used;
+}
+
+ThreadUse totalUse(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
+{
+    ThreadUse total;
+    for (const auto& [tid, use] : useBetween(before, after)) {
+        total.cpuNanoseconds += use.cpuNanoseconds;
+        total.contextSwitches += use.contextSwitches;
+    }
+    return total;
+}
+
 std::optional<long> statusKb(pid_t pid, const std::string& field)
 {
     const auto value = statusValue(procPath(pid) + "/status", field);

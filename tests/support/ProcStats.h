@@ -23,6 +23,10 @@ struct ThreadUse {
 
 // Every thread of the process by thread id; empty once it has gone.
 std::map<int, ThreadUse> threadUse(pid_t pid);
+// What each thread used between two samples (its name as last seen), and all of them together;
+// threads that started meanwhile count from zero.
+std::map<int, ThreadUse> useBetween(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after);
+ThreadUse totalUse(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after);
 std::set<int> threadIds(pid_t pid);
 // Only the threads that bear `name`.
 std::set<int> threadIdsNamed(pid_t pid, const std::string& name);

@@ -4,7 +4,6 @@
 #include "UnixSocket.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -80,12 +78,14 @@ bool PulseDaemon::spawn(std::string* why)
 
 void PulseDaemon::freeze()
 {
-    server_->signal(SIGSTOP);
+    if (server_)
+        server_->signal(SIGSTOP);
 }
 
 void PulseDaemon::thaw()
 {
-    server_->signal(SIGCONT);
+    if (server_)
+        server_->signal(SIGCONT);
 }
 
 void PulseDaemon::kill()
