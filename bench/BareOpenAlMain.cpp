@@ -10,15 +10,15 @@
 //            device is opened and after the tone: the library's and its backend's own increase.
 //            The library is mapped before main: what of it and of the libraries it brings (all but
 //            the C and C++ runtime this program needs anyway) is already resident then is printed too.
+#include "ProcStats.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
 #include <chrono>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,16 +83,6 @@ void playWithGaps(ALuint source, ALuint tone, ALuint gap, int tones)
     alSourcei(source, AL_BUFFER, 0);
 }
 
-long statusKb(const std::string& field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
-
 // What this program would map without OpenAL Soft.
 bool ownRuntime(const std::string& mapping)
 {
@@ -102,28 +92,15 @@ bool ownRuntime(const std::string& mapping)
     return false;
 }
 
-// The resident kB of the shared libraries mapped for OpenAL Soft: itself and those it brings.
-long openAlResidentKb()
-{
-    std::ifstream in("/proc/self/smaps");
-    std::string line;
-    bool inLibrary = false;
-    long total = 0;
-    while (std::getline(in, line)) {
-        // A mapping's header starts with its address range; its fields with a capital name.
-        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' '))
-            inLibrary = line.find(".so") != std::string::npos && !ownRuntime(line);
-        else if (inLibrary && line.rfind("Rss:", 0) == 0)
-            total += std::atol(line.c_str() + 4);
-    }
-    return total;
-}
-
 void printMemory(const char* tag, bool withLibrary)
 {
-    std::printf("%s VmRSS %ld VmHWM %ld", tag, statusKb("VmRSS"), statusKb("VmHWM"));
+    std::printf("%s VmRSS %ld VmHWM %ld", tag, statusKb(kThisProcess, "VmRSS").value_or(-1),
+                statusKb(kThisProcess, "VmHWM").value_or(-1));
+    // The shared libraries mapped for OpenAL Soft: itself and those it brings.
     if (withLibrary)
-        std::printf(" libopenal %ld", openAlResidentKb());
+        std::printf(" libopenal %ld", residentKbOfFiles(kThisProcess, [](const std::string& path) {
+                        return path.find(".so") != std::string::npos && !ownRuntime(path);
+                    }));
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -1,21 +1,11 @@
 #include "GameDriver.h"
 
 #include "EventLoopWait.h"
+#include "Timeouts.h"
 
 #include "app/CGameApp.h"
 #include "app/CMainFrame.h"
 #include "engine/KeyMap.h"
-
-using namespace std::chrono_literals;
-
-namespace {
-
-constexpr auto kInvitationStartTimeout = 3s;
-constexpr auto kShortSequenceTimeout = 10s;
-// A hundred tones take some 23 s.
-constexpr auto kLongSequenceTimeout = 60s;
-
-}  // namespace
 
 char keyForTone(int tone)
 {
@@ -64,14 +54,14 @@ std::optional<BenchClock::time_point> GameDriver::waitForBusy(bool wanted, std::
 
 bool GameDriver::startGame1(std::string* problem)
 {
-    if (!waitForBusy(true, kInvitationStartTimeout) || !waitForBusy(false, kShortSequenceTimeout)) {
+    if (!waitForBusy(true, timeouts::kSequence) || !waitForBusy(false, timeouts::kSequence)) {
         *problem = "the start-up invitation did not play";
         return false;
     }
     // Outside a game the key of tone 0 means New 1.
     view_->postKey(keyForTone(0));
-    const bool started = runUntil([&] { return game().inGame(); }, kShortSequenceTimeout);
-    if (!started || !waitForBusy(false, kShortSequenceTimeout)) {
+    const bool started = runUntil([&] { return game().inGame(); }, timeouts::kSequence);
+    if (!started || !waitForBusy(false, timeouts::kSequence)) {
         *problem = "New 1 did not start a game";
         return false;
     }
@@ -99,7 +89,7 @@ std::optional<GameDriver::Replay> GameDriver::replayMelody(int length, std::stri
     replay.requestedAt = BenchClock::now();
     game().last();
     const bool ended =
-        runUntil([&] { return !game().busy() && view_->darkeningsSeen() >= length; }, kLongSequenceTimeout);
+        runUntil([&] { return !game().busy() && view_->darkeningsSeen() >= length; }, timeouts::kLongReplay);
     if (!ended) {
         *problem = "a replay of " + std::to_string(length) + " tones did not end in time";
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "EventLoopWait.h"
 #include "GameDriver.h"
 #include "Nominal.h"
+#include "Timeouts.h"
 #include "ToneLengths.h"
 
 #include "app/CGameApp.h"
@@ -19,10 +20,6 @@ constexpr int kLongMelodyLength = 1000;
 // a period (11.6 ms) to notice the end: a key this much later meets a quiet
 // source, as a player's key normally does.
 constexpr auto kSourceSettles = 50ms;
-constexpr auto kFlashTimeout = 5s;
-constexpr auto kSequenceTimeout = 10s;
-// The buzzer, the pause after it and the verdict take some 5 s.
-constexpr auto kGameOverTimeout = 20s;
 
 double nominalReplayMs(const Game& game, int length, const std::array<ToneSamples, kToneCount>& tones)
 {
@@ -93,7 +90,7 @@ private:
             view.clear();
             view.postKey(keyForTone(game().tone(position)));
             const bool flashed =
-                runUntil([&] { return game().pos() == position + 1 && view.darkeningsSeen() == 1; }, kFlashTimeout);
+                runUntil([&] { return game().pos() == position + 1 && view.darkeningsSeen() == 1; }, timeouts::kFlash);
             if (!flashed || !view.keyArrivedAt() || view.lampChanges().front().tone < 0)
                 return fail("a correct key did not flash its lamp");
             const BenchClock::time_point keyAt = *view.keyArrivedAt();
@@ -109,7 +106,7 @@ private:
     // The player's time counts again from his last key, which ended when its lamp went dark.
     bool measureTimeLimitAfterKey()
     {
-        const auto gameOverAt = driver_.waitForBusy(true, kSequenceTimeout);
+        const auto gameOverAt = driver_.waitForBusy(true, timeouts::kSequence);
         if (!gameOverAt)
             return fail("the time limit did not end the game");
         figures_.timeLimitRatios.push_back(millisecondsBetween(lastKeyHandledAt_, *gameOverAt) / kNominalTimeLimitMs);
@@ -119,10 +116,10 @@ private:
     bool measureTimeLimitAfterReplay()
     {
         driver_.view().postKey(keyForTone(0));  // New 1
-        if (!runUntil([&] { return game().inGame(); }, kSequenceTimeout))
+        if (!runUntil([&] { return game().inGame(); }, timeouts::kSequence))
             return fail("New 1 did not start a game");
-        const auto replayEndedAt = driver_.waitForBusy(false, kSequenceTimeout);
-        const auto gameOverAt = replayEndedAt ? driver_.waitForBusy(true, kSequenceTimeout) : std::nullopt;
+        const auto replayEndedAt = driver_.waitForBusy(false, timeouts::kSequence);
+        const auto gameOverAt = replayEndedAt ? driver_.waitForBusy(true, timeouts::kSequence) : std::nullopt;
         if (!gameOverAt)
             return fail("the time limit did not end the game");
         figures_.timeLimitRatios.push_back(millisecondsBetween(*replayEndedAt, *gameOverAt) / kNominalTimeLimitMs);
@@ -131,7 +128,7 @@ private:
 
     bool waitForGameOverEnd()
     {
-        if (!driver_.waitForBusy(false, kGameOverTimeout) || game().inGame())
+        if (!driver_.waitForBusy(false, timeouts::kGameOver) || game().inGame())
             return fail("the game over did not end");
         return true;
     }

@@ -1,16 +1,15 @@
 #include "MemoryBench.h"
 
 #include "BenchClock.h"
-#include "ChildProcess.h"
 #include "GameDriver.h"
 #include "ProcStats.h"
+#include "ShownProgram.h"
+#include "Timeouts.h"
 #include "app/StartupAssets.h"
-#include "app/ThreadName.h"
 #include "platform/sound/AlsoftConfig.h"
 #include "platform/sound/SampleTime.h"
 #include "platform/sound/WaveFile.h"
 #include "resources/Strings.h"
-#include "tests/support/XDisplay.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,43 +18,20 @@
 
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
-#include <thread>
 
 using namespace std::chrono_literals;
 
 // Named: the bench is built as one unit, beside the other benches' own helpers.
 namespace memoryBench {
 
-constexpr auto kWindowTimeout = 15s;
-constexpr auto kSequenceTimeout = 10s;
-constexpr auto kGameOverTimeout = 20s;
-constexpr auto kPollInterval = 2ms;
-constexpr auto kStopTimeout = 3s;
-constexpr auto kBarePaintTimeout = 15s;
 // After its first flush the bare window is left a moment, as the game is left its start-up.
 constexpr auto kBareSettling = 1s;
-constexpr auto kBareOpenAlTimeout = 10s;
 constexpr double kKbPerMb = 1024.0;
 constexpr double kBytesPerMb = 1024.0 * 1024.0;
 
 const std::string kMemoryLine = "vindrel.startup.memory: ";
 const std::string kDeviceMilestone = "sound device opening";
-const std::string kFlushLine = "qt.widgets.painting: Flushing ";
-const std::string kTopLevelLine = kFlushLine + "top level";
-
-using Environment = std::map<std::string, std::optional<std::string>>;
-
-std::optional<long> statusKb(pid_t pid, const std::string& field)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return std::nullopt;
-}
 
 // "... VmRSS <kB> ..." in a line; nothing without it.
 std::optional<long> fieldOf(const std::string& line, const std::string& name)
@@ -68,111 +44,80 @@ std::optional<long> fieldOf(const std::string& line, const std::string& name)
     return std::nullopt;
 }
 
-// A playback sequence seen from outside: a worker thread of its name appears and goes.
-class Sequences {
-public:
-    explicit Sequences(pid_t pid) : pid_(pid), known_(threadIdsNamed(pid, kPlaybackThreadName)) {}
-
-    bool waitForOne(std::chrono::seconds timeout)
-    {
-        const auto deadline = BenchClock::now() + timeout;
-        std::optional<int> tid;
-        while (BenchClock::now() < deadline) {
-            const std::set<int> now = threadIdsNamed(pid_, kPlaybackThreadName);
-            if (!tid) {
-                for (const int id : now)
-                    if (!known_.contains(id))
-                        tid = id;
-                if (tid)
-                    known_.insert(*tid);
-            } else if (!now.contains(*tid)) {
-                return true;
-            }
-            std::this_thread::sleep_for(kPollInterval);
-        }
-        return false;
-    }
-
-private:
-    pid_t pid_;
-    std::set<int> known_;
-};
-
 struct GameRun {
     std::optional<double> peakMb;
+    std::optional<double> codeMb;
     std::optional<double> deviceIncreaseMb;
 };
 
 // The same course as the real program's peak row: start-up and its invitation, New 1 typed, the
 // replay, and the game over of the time limit.
-GameRun runGame(const std::string& program, const std::string& display, const Environment& ratio, XClient& x,
+GameRun runGame(const std::string& program, const std::string& display, const ChildProcess::Environment& ratio, XClient& x,
                 std::string* problem)
 {
     GameRun run;
     QTemporaryDir home;
-    ChildProcess::Launch launch;
-    launch.arguments = {program};
-    launch.environment = ratio;
-    launch.environment["QT_QPA_PLATFORM"] = "xcb";
-    launch.environment["DISPLAY"] = display;
-    launch.environment["XDG_CONFIG_HOME"] = home.path().toStdString();
+    ChildProcess::Launch launch = gameOnDisplay(program, display, home.path().toStdString());
+    launch.environment.insert(ratio.begin(), ratio.end());
     launch.environment["ALSOFT_DRIVERS"] = "null";
     launch.environment["QT_LOGGING_RULES"] = "vindrel.startup.memory=true";
     launch.environment["QT_MESSAGE_PATTERN"] = "%{category}: %{message}";
     launch.capture = ChildProcess::Capture::Stderr;
-    auto game = ChildProcess::start(launch, problem);
-    if (!game)
+    auto shown = launchShown(launch, x, kAppName, problem);
+    if (!shown)
         return run;
-    const pid_t pid = game->pid();
-    const auto window = x.waitForWindow(pid, kAppName, XWindowKind::Main, kWindowTimeout);
-    Sequences sequences(pid);
-    if (!window) {
-        *problem = "the game's window did not appear";
-    } else if (!sequences.waitForOne(kSequenceTimeout)) {
+    ChildProcess& game = *shown->process;
+    const pid_t pid = game.pid();
+    PlaybackWatch sequences(pid);
+    if (!sequences.waitForSequence(timeouts::kSequence)) {
         *problem = "the start-up invitation did not play";
-    } else {
-        std::optional<long> atOpening;
-        while (const auto line = game->readLine(BenchClock::now() + 1s)) {
-            if (line->rfind(kMemoryLine + kDeviceMilestone + ":", 0) == 0)
-                atOpening = fieldOf(*line, "VmRSS");
-            if (atOpening)
-                break;
-        }
-        const auto afterInvitation = statusKb(pid, "VmRSS");
-        if (atOpening && afterInvitation)
-            run.deviceIncreaseMb = double(*afterInvitation - *atOpening) / kKbPerMb;
-        if (!x.type(*window, std::string(1, keyForTone(0))))
-            *problem = "cannot type into the game's window";
-        else if (!sequences.waitForOne(kSequenceTimeout))
-            *problem = "New 1 did not replay a melody";
-        else if (!sequences.waitForOne(kGameOverTimeout))
-            *problem = "the time limit did not end the game";
-        else if (const auto peak = peakResidentKb(pid))
-            run.peakMb = double(*peak) / kKbPerMb;
+        return run;
     }
-    game->signal(SIGKILL);
-    game->waitUntil(BenchClock::now() + kStopTimeout);
+    std::optional<long> atOpening;
+    while (const auto line = game.readLine(BenchClock::now() + 1s)) {
+        if (line->rfind(kMemoryLine + kDeviceMilestone + ":", 0) == 0)
+            atOpening = fieldOf(*line, "VmRSS");
+        if (atOpening)
+            break;
+    }
+    const auto afterInvitation = statusKb(pid, "VmRSS");
+    if (atOpening && afterInvitation)
+        run.deviceIncreaseMb = double(*afterInvitation - *atOpening) / kKbPerMb;
+    if (!x.type(shown->window, std::string(1, keyForTone(0))))
+        *problem = "cannot type into the game's window";
+    else if (!sequences.waitForSequence(timeouts::kSequence))
+        *problem = "New 1 did not replay a melody";
+    else if (!sequences.waitForSequence(timeouts::kGameOver))
+        *problem = "the time limit did not end the game";
+    else if (const auto peak = statusKb(pid, "VmHWM")) {
+        run.peakMb = double(*peak) / kKbPerMb;
+        // Its own code: the pages of its program file's mappings, resident now as at the peak.
+        const std::string executable = executableOf(pid);
+        const long code = residentKbOfFiles(pid, [&](const std::string& path) { return path == executable; });
+        if (!executable.empty() && code > 0)
+            run.codeMb = double(code) / kKbPerMb;
+    }
+    game.signal(SIGKILL);
+    game.waitUntil(BenchClock::now() + timeouts::kChildEnd);
     return run;
 }
 
 std::optional<double> bareWindowPeakMb(const std::string& program, const std::string& display,
-                                       const Environment& ratio, std::string* problem)
+                                       const ChildProcess::Environment& ratio, std::string* problem)
 {
     ChildProcess::Launch launch;
     launch.arguments = {program, "--menu-bar"};
     launch.environment = ratio;
     launch.environment["QT_QPA_PLATFORM"] = "xcb";
     launch.environment["DISPLAY"] = display;
-    launch.environment["QT_LOGGING_RULES"] = "qt.widgets.painting=true";
-    launch.environment["QT_MESSAGE_PATTERN"] = "%{category}: %{message}";
-    launch.capture = ChildProcess::Capture::Stderr;
+    logPainting(launch);
     auto bare = ChildProcess::start(launch, problem);
     if (!bare)
         return std::nullopt;
     bool painted = false;
-    const auto deadline = BenchClock::now() + kBarePaintTimeout;
+    const auto deadline = BenchClock::now() + timeouts::kFirstPaint;
     while (const auto line = bare->readLine(deadline)) {
-        if (line->rfind(kFlushLine, 0) == 0 && line->rfind(kTopLevelLine, 0) != 0) {
+        if (isFirstFlush(*line)) {
             painted = true;
             break;
         }
@@ -183,13 +128,13 @@ std::optional<double> bareWindowPeakMb(const std::string& program, const std::st
         const auto settled = BenchClock::now() + kBareSettling;
         while (bare->readLine(settled)) {
         }
-        if (const auto kb = peakResidentKb(bare->pid()))
+        if (const auto kb = statusKb(bare->pid(), "VmHWM"))
             peak = double(*kb) / kKbPerMb;
     } else {
         *problem = "the bare window painted nothing";
     }
     bare->signal(SIGKILL);
-    bare->waitUntil(BenchClock::now() + kStopTimeout);
+    bare->waitUntil(BenchClock::now() + timeouts::kChildEnd);
     return peak;
 }
 
@@ -206,7 +151,7 @@ std::optional<double> bareOpenAlIncreaseMb(const std::string& program, const std
     if (!bare)
         return std::nullopt;
     std::optional<long> before, library, after;
-    const auto deadline = BenchClock::now() + kBareOpenAlTimeout;
+    const auto deadline = BenchClock::now() + timeouts::kBareMemory;
     while (const auto line = bare->readLine(deadline)) {
         if (line->rfind("memory-before ", 0) == 0) {
             before = fieldOf(*line, "VmRSS");
@@ -216,7 +161,7 @@ std::optional<double> bareOpenAlIncreaseMb(const std::string& program, const std
             break;
         }
     }
-    bare->waitUntil(BenchClock::now() + kStopTimeout);
+    bare->waitUntil(BenchClock::now() + timeouts::kChildEnd);
     if (!before || !library || !after) {
         *problem = "the bare OpenAL Soft program printed no resident sizes";
         return std::nullopt;
@@ -290,13 +235,15 @@ MemoryFigures measureMemory(const std::string& gameProgram, const std::string& b
         MemoryAtRatio atRatio;
         atRatio.ratio = ratio;
         memoryBench::measurePictures(atRatio, figures.problems);
-        const memoryBench::Environment scale{{"QT_SCALE_FACTOR", ratio == 1 ? std::nullopt : std::optional(std::to_string(ratio))}};
+        const ChildProcess::Environment scale{{"QT_SCALE_FACTOR", ratio == 1 ? std::nullopt : std::optional(std::to_string(ratio))}};
         const std::string tag = "memory, ratio " + std::to_string(ratio) + ": ";
         for (int launch = 0; launch < kMemoryLaunches; ++launch) {
             std::string problem;
             const memoryBench::GameRun game = memoryBench::runGame(gameProgram, server->display(), scale, *x, &problem);
             if (game.peakMb)
                 atRatio.gamePeakMb.push_back(*game.peakMb);
+            if (game.codeMb)
+                atRatio.gameCodeMb.push_back(*game.codeMb);
             if (game.deviceIncreaseMb)
                 atRatio.gameDeviceIncreaseMb.push_back(*game.deviceIncreaseMb);
             if (!problem.empty())

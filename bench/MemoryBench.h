@@ -12,6 +12,7 @@ struct MemoryAtRatio {
     std::vector<double> gamePeakMb;            // VmHWM after start-up, the invitation, a game and its game over
     std::vector<double> bareWindowPeakMb;      // VmHWM of the bare window with a one-menu bar, painted
     std::vector<double> bareOpenAlIncreaseMb;  // the bare OpenAL Soft program after a tone, less before opening
+    std::vector<double> gameCodeMb;            // the resident pages of the game's program file, with its peak
     std::vector<double> gameDeviceIncreaseMb;  // the game's VmRSS after the invitation, less at "sound device opening"
     std::optional<double> picturesMb;          // board, lit lamp, mask, scratch and the four lit squares, decoded
     std::optional<double> shownPicturesMb;     // of them the board and the four lit squares

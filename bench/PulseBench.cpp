@@ -4,10 +4,11 @@
 #include "ChildProcess.h"
 #include "EventLoopWait.h"
 #include "GameDriver.h"
-#include "HeardSounds.h"
+#include "HeardTones.h"
 #include "PipeWireDaemon.h"
 #include "PulseDaemon.h"
 #include "SinkRecorder.h"
+#include "Timeouts.h"
 #include "ToneLengths.h"
 
 #include "engine/Game.h"
@@ -38,14 +39,10 @@ constexpr int kReplaysEachWay = 2;  // 300 tones idle, 300 beside two busy loops
 constexpr int kReferencePlays = 50;
 // As many as the game's idle replays, so that rare cuts and odd gaps compare by count.
 constexpr int kReferenceGapTones = kReplayTones * kReplaysEachWay;
-// 300 tones of 220 ms take 66 s.
-constexpr auto kReferenceGapsTimeout = 120s;
 constexpr int kLongMelody = 1000;
 constexpr int64_t kToneEndsRoundedToZero = 88;  // 2 ms
 // Silence this much shorter than the 20 ms gap lies inside a tone.
 constexpr double kNotAGapMs = 15.0;
-constexpr auto kHeardFlashTimeout = 5s;
-constexpr auto kPulseChildTimeout = 240s;
 constexpr auto kRecordingTail = 300ms;
 // 128 samples, 2.9 ms: each read says when its last sample arrived.
 constexpr int kRecorderReadSamples = 128;
@@ -73,10 +70,10 @@ void printEvent(const char* tag, std::initializer_list<BenchClock::time_point> t
 
 // The sounds heard of a stream of `tones` tones played from `begin` to `end`: the gaps between two
 // whole tones, and the tones cut (a tone cut by silence shows as more sounds than tones).
-void addStream(PulseFigures::Stream& stream, const std::vector<HeardSound>& sounds, BenchClock::time_point begin,
-               BenchClock::time_point end, int tones, const std::function<bool(const HeardSound&)>& isWholeTone)
+void addStream(PulseFigures::Stream& stream, const std::vector<heard::HeardSound>& sounds, BenchClock::time_point begin,
+               BenchClock::time_point end, int tones, const std::function<bool(const heard::HeardSound&)>& isWholeTone)
 {
-    std::vector<HeardSound> inside;
+    std::vector<heard::HeardSound> inside;
     for (const auto& sound : sounds) {
         if (sound.begin > begin && sound.begin < end + kRecordingTail)
             inside.push_back(sound);
@@ -96,7 +93,7 @@ void addStream(PulseFigures::Stream& stream, const std::vector<HeardSound>& soun
 
 // The bare OpenAL Soft program, run to its end: its output lines, each split at its first space.
 std::vector<std::pair<std::string, long long>> runBare(const std::string& program, const std::string& mode, int count,
-                                                       const std::map<std::string, std::optional<std::string>>& environment,
+                                                       const ChildProcess::Environment& environment,
                                                        std::chrono::seconds timeout, std::string* why)
 {
     ChildProcess::Launch launch;
@@ -115,7 +112,7 @@ std::vector<std::pair<std::string, long long>> runBare(const std::string& progra
         if (in >> tag >> value)
             lines.emplace_back(tag, value);
     }
-    if (!bare->waitUntil(BenchClock::now() + 5s))
+    if (!bare->waitUntil(BenchClock::now() + timeouts::kChildEnd))
         *why = "the bare OpenAL Soft program did not finish";
     return lines;
 }
@@ -163,7 +160,7 @@ int runPulseChild()
             view.clear();
             view.postKey(keyForTone(game.tone(position)));
             const bool flashed = runUntil([&] { return game.pos() == position + 1 && view.darkeningsSeen() == 1; },
-                                          kHeardFlashTimeout);
+                                          timeouts::kFlash);
             if (!flashed || !view.keyArrivedAt() || view.lampChanges().front().tone < 0) {
                 std::printf("problem a correct key did not flash its lamp\n");
                 return 1;
@@ -219,7 +216,7 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         figures.notMeasuredBecause = why;
         return figures;
     }
-    std::map<std::string, std::optional<std::string>> environment{{"ALSOFT_DRIVERS", "pulse"}};
+    ChildProcess::Environment environment{{"ALSOFT_DRIVERS", "pulse"}};
     for (const auto& [variable, value] : clientEnvironment)
         environment[variable] = value;
 
@@ -250,13 +247,13 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         return figures;
     }
     // 16-bit output rounds the quietest samples at a tone's ends to zero.
-    auto isWholeTone = [&](const HeardSound& sound) {
+    auto isWholeTone = [&](const heard::HeardSound& sound) {
         return std::any_of(tones->begin(), tones->end(), [&](const ToneSamples& tone) {
             const int64_t sounding = tone.length - tone.leadingZeros - tone.trailingZeros;
             return std::abs(sound.samples() - sounding) <= kToneEndsRoundedToZero;
         });
     };
-    const BenchClock::time_point deadline = BenchClock::now() + kPulseChildTimeout;
+    const BenchClock::time_point deadline = BenchClock::now() + timeouts::kPulseChild;
     while (const auto line = child->readLine(deadline)) {
         std::istringstream in(*line);
         std::string tag;
@@ -273,17 +270,17 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
             figures.problems.push_back(name + ", the game: " + line->substr(tag.size() + 1));
         }
     }
-    if (!child->waitUntil(BenchClock::now() + 5s))
+    if (!child->waitUntil(BenchClock::now() + timeouts::kChildEnd))
         figures.problems.push_back(name + ": the game did not finish (it may hang on the pulse driver)");
     std::this_thread::sleep_for(kRecordingTail);
-    const auto sounds = soundsSince(*recorder, gameFrom);
+    const auto sounds = heard::soundsSince(*recorder, gameFrom);
     for (const Key& key : keys) {
-        const auto* heard = heardAfter(sounds, key.keyAt);
-        if (!heard)
+        const auto* sound = heard::heardAfter(sounds, key.keyAt);
+        if (!sound)
             continue;
         (key.paused ? figures.keyToHeardPausedMs : figures.keyToHeardRunningMs)
-            .push_back(millisecondsBetween(key.keyAt, heard->begin));
-        figures.lampToHeardMs.push_back(millisecondsBetween(key.lampAt, heard->begin));
+            .push_back(millisecondsBetween(key.keyAt, sound->begin));
+        figures.lampToHeardMs.push_back(millisecondsBetween(key.lampAt, sound->begin));
     }
     for (const Replay& replay : replays)
         addStream(replay.loops ? figures.loaded : figures.idle, sounds, replay.begin, replay.end, kReplayTones,
@@ -297,17 +294,17 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
     const BenchClock::time_point referenceFrom = BenchClock::now();
     why.clear();
     std::vector<BenchClock::time_point> plays;
-    for (const auto& [tag, at] : runBare(referenceProgram, "plays", kReferencePlays, environment, 30s, &why)) {
+    for (const auto& [tag, at] : runBare(referenceProgram, "plays", kReferencePlays, environment, timeouts::kBarePlays, &why)) {
         if (tag == "play")
             plays.push_back(fromStamp(at));
     }
     if (!why.empty())
         figures.problems.push_back(name + " reference: " + why);
     std::this_thread::sleep_for(kRecordingTail);
-    const auto referenceSounds = soundsSince(*recorder, referenceFrom);
+    const auto referenceSounds = heard::soundsSince(*recorder, referenceFrom);
     for (const auto at : plays) {
-        if (const auto* heard = heardAfter(referenceSounds, at))
-            figures.referenceToHeardMs.push_back(millisecondsBetween(at, heard->begin));
+        if (const auto* sound = heard::heardAfter(referenceSounds, at))
+            figures.referenceToHeardMs.push_back(millisecondsBetween(at, sound->begin));
     }
 
     const BenchClock::time_point streamFrom = BenchClock::now();
@@ -315,7 +312,7 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
     std::optional<BenchClock::time_point> begin, end;
     int64_t toneSamples = 0;
     for (const auto& [tag, value] :
-         runBare(referenceProgram, "gaps", kReferenceGapTones, environment, kReferenceGapsTimeout, &why)) {
+         runBare(referenceProgram, "gaps", kReferenceGapTones, environment, timeouts::kBareGaps, &why)) {
         if (tag == "tone-samples")
             toneSamples = value;
         else if (tag == "begin")
@@ -328,8 +325,8 @@ PulseFigures measureThroughPulse(SoundServer server, const std::string& benchPro
         return figures;
     }
     std::this_thread::sleep_for(kRecordingTail);
-    addStream(figures.reference, soundsSince(*recorder, streamFrom), *begin, *end, kReferenceGapTones,
-              [toneSamples](const HeardSound& sound) {
+    addStream(figures.reference, heard::soundsSince(*recorder, streamFrom), *begin, *end, kReferenceGapTones,
+              [toneSamples](const heard::HeardSound& sound) {
                   return std::abs(sound.samples() - toneSamples) <= kToneEndsRoundedToZero;
               });
     return figures;

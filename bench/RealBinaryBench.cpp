@@ -1,13 +1,13 @@
 #include "RealBinaryBench.h"
 
 #include "BenchClock.h"
-#include "ChildProcess.h"
 #include "GameDriver.h"
 #include "Nominal.h"
 #include "ProcStats.h"
+#include "ShownProgram.h"
+#include "Timeouts.h"
 #include "app/ThreadName.h"
 #include "resources/Strings.h"
-#include "tests/support/XDisplay.h"
 
 #include <QTemporaryDir>
 
@@ -23,119 +23,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kWindowTimeout = 15s;
-constexpr auto kThreadPollInterval = 2ms;
-constexpr auto kInvitationTimeout = 5s;
-constexpr auto kReplayTimeout = 10s;
-// The time limit (3 s) and a tick to spare.
-constexpr auto kGameOverStartTimeout = 6s;
-constexpr auto kRealGameOverTimeout = 20s;
-constexpr auto kStopTimeout = 3s;
 // Idle from a moment after an invitation, for eight one-second windows; the
 // next invitation comes 9 s after it and stays out of them.
 constexpr auto kIdleSettling = 500ms;
 constexpr auto kIdleWindow = 1s;
-constexpr auto kIdleInvitationTimeout = 15s;
 // Over a whole cycle the worker thread of the invitation is sampled this
 // often, so that its wake-ups are counted before it ends.
 constexpr auto kCyclePollInterval = 5ms;
 constexpr double kKilobytesPerMegabyte = 1024.0;
 
-// The game's playback sequences run on short-lived worker threads of their own
-// name: seen from outside, a sequence starts when such a thread appears and
-// ends when it goes. The toolkit's and the sound library's threads, which
-// come and go too (the device opens after the first picture and sleeps when
-// idle), bear other names.
-std::set<int> playbackThreads(pid_t pid)
-{
-    return threadIdsNamed(pid, kPlaybackThreadName);
-}
-
-class WorkerWatch {
-public:
-    explicit WorkerWatch(pid_t pid) : pid_(pid), known_(playbackThreads(pid)) {}
-
-    struct Seen {
-        int tid;
-        BenchClock::time_point at;
-    };
-
-    std::optional<Seen> waitForNewThread(std::chrono::milliseconds timeout)
-    {
-        const BenchClock::time_point deadline = BenchClock::now() + timeout;
-        while (BenchClock::now() < deadline) {
-            const std::set<int> now = playbackThreads(pid_);
-            const BenchClock::time_point at = BenchClock::now();
-            for (const int tid : now) {
-                if (known_.insert(tid).second)
-                    return Seen{tid, at};
-            }
-            std::this_thread::sleep_for(kThreadPollInterval);
-        }
-        return std::nullopt;
-    }
-
-    std::optional<BenchClock::time_point> waitForEnd(int tid, std::chrono::milliseconds timeout)
-    {
-        const BenchClock::time_point deadline = BenchClock::now() + timeout;
-        while (BenchClock::now() < deadline) {
-            if (!playbackThreads(pid_).count(tid))
-                return BenchClock::now();
-            std::this_thread::sleep_for(kThreadPollInterval);
-        }
-        return std::nullopt;
-    }
-
-    // A sequence from start to end: the time it ended (and, if asked, began).
-    std::optional<BenchClock::time_point> waitForSequence(std::chrono::milliseconds timeout,
-                                                          BenchClock::time_point* startedAt = nullptr)
-    {
-        const BenchClock::time_point deadline = BenchClock::now() + timeout;
-        std::set<int> started;
-        while (BenchClock::now() < deadline) {
-            const std::set<int> now = playbackThreads(pid_);
-            const BenchClock::time_point at = BenchClock::now();
-            for (const int tid : started) {
-                if (!now.count(tid))
-                    return at;
-            }
-            for (const int tid : now) {
-                if (known_.insert(tid).second && started.insert(tid).second && startedAt && started.size() == 1)
-                    *startedAt = at;
-            }
-            std::this_thread::sleep_for(kThreadPollInterval);
-        }
-        return std::nullopt;
-    }
-
-    void forget(const std::set<int>& seen) { known_.insert(seen.begin(), seen.end()); }
-
-private:
-    pid_t pid_;
-    std::set<int> known_;
-};
-
-struct UseTotals {
-    uint64_t cpuNanoseconds = 0;
-    uint64_t contextSwitches = 0;
-};
-
-// What each thread used between two samples; threads that started meanwhile count from zero.
-std::map<int, UseTotals> useBetween(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
-{
-    std::map<int, UseTotals> used;
-    for (const auto& [tid, end] : after) {
-        const auto start = before.find(tid);
-        const ThreadUse zero;
-        const ThreadUse& from = start == before.end() ? zero : start->second;
-        used[tid] = {end.cpuNanoseconds - from.cpuNanoseconds, end.contextSwitches - from.contextSwitches};
-    }
-    return used;
-}
-
 // "main[pid] 10.0/s 0.05 %, ...": each thread's wake-ups and CPU, the busiest first.
-std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& names, const std::map<int, UseTotals>& used,
-                         double seconds)
+std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& used, double seconds)
 {
     struct Share {
         double wakeupsPerSecond;
@@ -144,8 +42,7 @@ std::string threadShares(pid_t pid, const std::map<int, ThreadUse>& names, const
     };
     std::vector<Share> shares;
     for (const auto& [tid, use] : used) {
-        const auto named = names.find(tid);
-        std::string name = tid == pid ? "main" : (named == names.end() ? "?" : named->second.name);
+        const std::string name = tid == pid ? "main" : use.name;
         shares.push_back({double(use.contextSwitches) / seconds, 100.0 * double(use.cpuNanoseconds) / (seconds * 1e9),
                           name + "[" + std::to_string(tid) + "]"});
     }
@@ -175,60 +72,44 @@ public:
         if (!x)
             return fail(error);
         QTemporaryDir home;
-        ChildProcess::Launch launch;
-        launch.arguments = {program_};
-        launch.environment = {
-            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server->display()}, {"XDG_CONFIG_HOME", home.path().toStdString()}};
-        auto game = ChildProcess::start(launch, &error);
-        if (!game)
+        auto shown = launchShown(gameOnDisplay(program_, server->display(), home.path().toStdString()), *x, kAppName,
+                                 &error);
+        if (!shown)
             return fail(error);
-        const pid_t pid = game->pid();
-        const auto window = x->waitForWindow(pid, kAppName, XWindowKind::Main, kWindowTimeout);
-        if (!window)
-            return fail("the game's window did not appear on Xvfb");
+        const pid_t pid = shown->process->pid();
+        const XWindow window = shown->window;
 
-        WorkerWatch workers(pid);
-        if (!workers.waitForSequence(kInvitationTimeout))
+        PlaybackWatch workers(pid);
+        if (!workers.waitForSequence(timeouts::kSequence))
             return fail("the start-up invitation did not play");
         // Outside a game the key of tone 0 means New 1.
-        if (!x->type(*window, std::string(1, keyForTone(0))))
+        if (!x->type(window, std::string(1, keyForTone(0))))
             return fail("cannot type into the game's window");
-        const auto replayEnded = workers.waitForSequence(kReplayTimeout);
+        const auto replayEnded = workers.waitForSequence(timeouts::kSequence);
         if (!replayEnded)
             return fail("New 1 did not replay a melody");
-        const auto gameOver = workers.waitForNewThread(kGameOverStartTimeout);
+        const auto gameOver = workers.waitForNewThread(timeouts::kTimeLimitEnd);
         if (!gameOver)
             return fail("the time limit did not end the game");
         figures_.timeLimitRatio = millisecondsBetween(*replayEnded, gameOver->at) / kNominalTimeLimitMs;
-        const auto gameOverEnded = workers.waitForEnd(gameOver->tid, kRealGameOverTimeout);
+        const auto gameOverEnded = workers.waitForEnd(gameOver->tid, timeouts::kGameOver);
         if (!gameOverEnded)
             return fail("the game over did not end");
-        if (const auto peak = peakResidentKb(pid))
+        if (const auto peak = statusKb(pid, "VmHWM"))
             figures_.peakResidentMb = double(*peak) / kKilobytesPerMegabyte;
 
         measureIdle(pid, workers, *gameOverEnded);
-        game->signal(SIGTERM);
-        game->waitUntil(BenchClock::now() + kStopTimeout);
+        shown->process->signal(SIGTERM);
+        shown->process->waitUntil(BenchClock::now() + timeouts::kChildEnd);
     }
 
 private:
     void fail(const std::string& problem) { figures_.problems.push_back("real program: " + problem); }
 
-    // Totals of all threads from `from`; threads that started meanwhile count from zero.
-    static UseTotals totalSince(const std::map<int, ThreadUse>& from, const std::map<int, ThreadUse>& to)
-    {
-        UseTotals total;
-        for (const auto& [tid, use] : useBetween(from, to)) {
-            total.cpuNanoseconds += use.cpuNanoseconds;
-            total.contextSwitches += use.contextSwitches;
-        }
-        return total;
-    }
-
-    void measureIdle(pid_t pid, WorkerWatch& workers, BenchClock::time_point gameOverEnded)
+    void measureIdle(pid_t pid, PlaybackWatch& workers, BenchClock::time_point gameOverEnded)
     {
         BenchClock::time_point started;
-        const auto invitationEnded = workers.waitForSequence(kIdleInvitationTimeout, &started);
+        const auto invitationEnded = workers.waitForSequence(timeouts::kNextInvitation, &started);
         if (!invitationEnded)
             return fail("no invitation came after the game over");
         figures_.invitationIntervalRatios.push_back(millisecondsBetween(gameOverEnded, started) /
@@ -252,14 +133,14 @@ private:
             const std::map<int, ThreadUse> after = threadUse(pid);
             const BenchClock::time_point windowEnd = BenchClock::now();
             const double seconds = millisecondsBetween(windowStart, windowEnd) / 1000.0;
-            const UseTotals total = totalSince(before, after);
+            const ThreadUse total = totalUse(before, after);
             figures_.idleCpuPercent.push_back(100.0 * double(total.cpuNanoseconds) / (seconds * 1e9));
             figures_.idleWakeupsPerSecond.push_back(double(total.contextSwitches) / seconds);
             before = after;
             windowStart = windowEnd;
         }
         const double idleSeconds = millisecondsBetween(idleStart, windowStart) / 1000.0;
-        figures_.idleThreads = threadShares(pid, before, useBetween(first, before), idleSeconds);
+        figures_.idleThreads = threadShares(pid, useBetween(first, before), idleSeconds);
         if (threadIds(pid).size() != first.size())
             fail("a thread started or ended while the game sat idle");
         const auto lastTicks = processCpuTicks(pid);
@@ -270,13 +151,13 @@ private:
 
     // From the end of one invitation to the end of the next; the last sample
     // of each thread counts, so the invitation's worker is not lost when it ends.
-    void measureCycle(pid_t pid, WorkerWatch& workers, BenchClock::time_point cycleStartedAt,
+    void measureCycle(pid_t pid, PlaybackWatch& workers, BenchClock::time_point cycleStartedAt,
                       const std::map<int, ThreadUse>& cycleStart)
     {
         std::map<int, ThreadUse> lastSeen = threadUse(pid);
         std::set<int> invitation;
         std::optional<BenchClock::time_point> invitationStarted;
-        const BenchClock::time_point deadline = BenchClock::now() + kIdleInvitationTimeout;
+        const BenchClock::time_point deadline = BenchClock::now() + timeouts::kNextInvitation;
         while (BenchClock::now() < deadline) {
             const std::map<int, ThreadUse> now = threadUse(pid);
             const BenchClock::time_point at = BenchClock::now();
@@ -285,7 +166,7 @@ private:
             for (const int tid : invitation) {
                 if (!now.count(tid)) {
                     const double seconds = millisecondsBetween(cycleStartedAt, at) / 1000.0;
-                    const UseTotals total = totalSince(cycleStart, lastSeen);
+                    const ThreadUse total = totalUse(cycleStart, lastSeen);
                     figures_.cycleCpuPercent = 100.0 * double(total.cpuNanoseconds) / (seconds * 1e9);
                     figures_.cycleWakeupsPerSecond = double(total.contextSwitches) / seconds;
                     figures_.invitationIntervalRatios.push_back(

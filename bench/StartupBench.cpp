@@ -1,8 +1,8 @@
 #include "StartupBench.h"
 
 #include "BenchClock.h"
-#include "ChildProcess.h"
-#include "tests/support/XDisplay.h"
+#include "ShownProgram.h"
+#include "Timeouts.h"
 
 #include <signal.h>
 
@@ -14,28 +14,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kFirstPaintTimeout = 15s;
-// After the first picture the game finishes its start-up; its milestone is
-// waited for this long.
-constexpr auto kAfterPaintTimeout = 2s;
-constexpr auto kStartupStopTimeout = 3s;
-
-// Qt reports each flush of a painted window to the screen in this logging
-// category; the first one is the first picture the user could see.
-const std::string kPaintingCategory = "qt.widgets.painting";
-const std::string kFlushLine = kPaintingCategory + ": Flushing ";
-const std::string kTopLevelLine = kFlushLine + "top level";
 // The game's own start-up milestones.
 const std::string kStartupCategory = "vindrel.startup";
 const std::string kMilestoneLine = kStartupCategory + ": ";
 const std::string kLastMilestone = "sounds and icon loaded";
 
-using Environment = std::map<std::string, std::optional<std::string>>;
-
-bool isFirstFlush(const std::string& line)
-{
-    return line.rfind(kFlushLine, 0) == 0 && line.rfind(kTopLevelLine, 0) != 0;
-}
+using Environment = ChildProcess::Environment;
 
 struct Launch {
     std::optional<double> firstPaintMs;
@@ -50,15 +34,13 @@ Launch launchToFirstPaint(const std::vector<std::string>& arguments, Program pro
 {
     ChildProcess::Launch launch;
     launch.arguments = arguments;
-    environment["QT_LOGGING_RULES"] = kPaintingCategory + "=true\n" + kStartupCategory + "=true";
-    environment["QT_MESSAGE_PATTERN"] = "%{category}: %{message}";
     launch.environment = std::move(environment);
-    launch.capture = ChildProcess::Capture::Stderr;
+    logPainting(launch, kStartupCategory + "=true");
     Launch result;
     auto child = ChildProcess::start(launch, problem);
     if (!child)
         return result;
-    BenchClock::time_point deadline = child->startedAt() + kFirstPaintTimeout;
+    BenchClock::time_point deadline = child->startedAt() + timeouts::kFirstPaint;
     while (const auto line = child->readLine(deadline)) {
         const double at = millisecondsBetween(child->startedAt(), BenchClock::now());
         if (line->rfind(kMilestoneLine, 0) == 0) {
@@ -71,11 +53,11 @@ Launch launchToFirstPaint(const std::vector<std::string>& arguments, Program pro
             result.milestones.emplace_back(kFirstPaintMilestone, at);
             if (program == Program::BareWindow)
                 break;
-            deadline = BenchClock::now() + kAfterPaintTimeout;
+            deadline = BenchClock::now() + timeouts::kAfterFirstPaint;
         }
     }
     child->signal(SIGKILL);
-    child->waitUntil(BenchClock::now() + kStartupStopTimeout);
+    child->waitUntil(BenchClock::now() + timeouts::kChildEnd);
     if (!result.firstPaintMs)
         *problem = arguments.front() + " painted no window";
     return result;

@@ -4,6 +4,7 @@
 #include "EventLoopWait.h"
 #include "GameDriver.h"
 #include "InProcessBench.h"
+#include "Timeouts.h"
 #include "ToneLengths.h"
 #include "tests/support/SoundSpans.h"
 #include "tests/support/WaveCapture.h"
@@ -22,8 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Start-up, the invitation, New 1 and a hundred tones take some 27 s.
-constexpr auto kChildTimeout = 90s;
 // The tones have no silence inside; the gaps are 20 ms. A millisecond of
 // silence separates two tones, and a float capture is silent at exactly zero.
 constexpr int64_t kMinSilenceSamples = kSampleRate / 1000;
@@ -177,7 +176,7 @@ GapFigures measureGaps(const std::string& benchProgram)
         figures.problems.push_back(error);
         return figures;
     }
-    const BenchClock::time_point deadline = BenchClock::now() + kChildTimeout;
+    const BenchClock::time_point deadline = BenchClock::now() + timeouts::kWaveCaptureChild;
     while (const auto line = child->readLine(deadline)) {
         const std::string tag = line->substr(0, line->find(' '));
         const std::string rest = line->size() > tag.size() ? line->substr(tag.size() + 1) : std::string();
@@ -188,7 +187,7 @@ GapFigures measureGaps(const std::string& benchProgram)
         else if (tag == kProblemTag)
             figures.problems.push_back("wave capture: " + rest);
     }
-    if (!child->waitUntil(BenchClock::now() + 5s))
+    if (!child->waitUntil(BenchClock::now() + timeouts::kChildEnd))
         figures.problems.push_back("the wave capture did not finish in time");
     return figures;
 }

@@ -1,16 +1,16 @@
 #include "WineBench.h"
 
 #include "BenchClock.h"
-#include "ChildProcess.h"
 #include "GameDriver.h"
-#include "HeardSounds.h"
+#include "HeardTones.h"
 #include "ProcStats.h"
 #include "PulseDaemon.h"
+#include "ShownProgram.h"
 #include "SinkRecorder.h"
+#include "Timeouts.h"
 #include "board/ButtonPositions.h"
 #include "resources/AssetNames.h"
 #include "resources/Strings.h"
-#include "tests/support/XDisplay.h"
 
 #include <QImage>
 
@@ -27,13 +27,6 @@ using namespace std::chrono_literals;
 // Named: the bench is built as one unit, beside other files' constants of the same names.
 namespace wine_rows {
 
-constexpr auto kWineSetUpTimeout = 180s;
-constexpr auto kWindowTimeout = 30s;
-constexpr auto kRecordingFlowTimeout = 15s;
-constexpr auto kInvitationTimeout = 10s;
-constexpr auto kReplayTimeout = 20s;
-constexpr auto kLampTimeout = 3s;
-constexpr auto kBareWaveOutTimeout = 90s;
 constexpr auto kRecordingTail = 300ms;
 constexpr auto kPollInterval = 200us;
 constexpr auto kReplayPollInterval = 2ms;
@@ -102,11 +95,11 @@ public:
             environment_[variable] = value;
         // The prefix is made once; its sound goes to Wine's PulseAudio driver and no other.
         if (!runToEnd({runner_, "reg", "add", "HKCU\\Software\\Wine\\Drivers", "/v", "Audio", "/d", "pulse", "/f"},
-                      kWineSetUpTimeout))
+                      timeouts::kWineSetUp))
             return notMeasured("Wine could not set up its prefix");
         // A Wine server that stays, as on a desktop where Wine already runs: no launch pays for its start.
-        runToEnd({"wineserver", "-w"}, 30s);
-        runToEnd({"wineserver", "-p"}, 30s);
+        runToEnd({"wineserver", "-w"}, timeouts::kWineServer);
+        runToEnd({"wineserver", "-p"}, timeouts::kWineServer);
         recorder_ = SinkRecorder::start(pulse_->serverAddress(), PulseDaemon::monitorSourceName(), &why);
         if (!recorder_ || !waitForRecording())
             return notMeasured(recorder_ ? "the sink's recording did not flow" : why);
@@ -115,7 +108,7 @@ public:
         playGame();
         watchBareSquare();
         playBareTones();
-        runToEnd({"wineserver", "-k"}, 30s);
+        runToEnd({"wineserver", "-k"}, timeouts::kWineServer);
     }
 
 private:
@@ -148,7 +141,7 @@ private:
     bool waitForRecording()
     {
         const size_t from = recorder_->sampleCount();
-        const BenchClock::time_point deadline = BenchClock::now() + kRecordingFlowTimeout;
+        const BenchClock::time_point deadline = BenchClock::now() + timeouts::kRecordingFlows;
         while (recorder_->sampleCount() < from + kFlowingSamples) {
             if (BenchClock::now() > deadline)
                 return false;
@@ -158,29 +151,26 @@ private:
     }
 
     // The program launched and its window mapped, or nothing (with a problem) when it did not show.
-    struct Shown {
-        std::unique_ptr<ChildProcess> process;
-        XWindow window = 0;
+    struct Shown : ShownProgram {
         double ms = 0;
         int top = 0;  // where the client area's 512 x 512 begins, below the menu bar
     };
     std::optional<Shown> launch(std::vector<std::string> arguments, const std::string& title)
     {
-        Shown shown;
-        shown.process = start(std::move(arguments));
-        if (!shown.process)
-            return std::nullopt;
-        const auto window = x_->waitForWindow(shown.process->pid(), title, XWindowKind::Main, kWindowTimeout);
-        const BenchClock::time_point at = BenchClock::now();
-        const auto area = window ? x_->area(*window) : std::nullopt;
+        ChildProcess::Launch launch;
+        launch.arguments = std::move(arguments);
+        launch.environment = environment_;
+        std::string why;
+        auto shown = launchShown(launch, *x_, title, &why);
+        const auto area = shown ? x_->area(shown->window) : std::nullopt;
         if (!area) {
-            fail("the window \"" + title + "\" did not appear");
+            fail(shown ? "the window \"" + title + "\" has gone" : why);
             return std::nullopt;
         }
-        shown.window = *window;
-        shown.ms = millisecondsBetween(shown.process->startedAt(), at);
-        shown.top = area->height - kBoardSize;
-        return shown;
+        Shown result{std::move(*shown)};
+        result.ms = millisecondsBetween(result.process->startedAt(), result.shownAt);
+        result.top = area->height - kBoardSize;
+        return result;
     }
 
     void measureStartup()
@@ -209,12 +199,8 @@ private:
             std::this_thread::sleep_until(from + kIdleWindow);
             const std::map<int, ThreadUse> after = threadUse(pid);
             const BenchClock::time_point to = BenchClock::now();
-            uint64_t switches = 0;
-            for (const auto& [tid, use] : after) {
-                const auto was = before.find(tid);
-                switches += use.contextSwitches - (was == before.end() ? 0 : was->second.contextSwitches);
-            }
-            perSecond.push_back(double(switches) / (millisecondsBetween(from, to) / 1000.0));
+            const double switches = double(totalUse(before, after).contextSwitches);
+            perSecond.push_back(switches / (millisecondsBetween(from, to) / 1000.0));
             before = after;
             from = to;
         }
@@ -278,7 +264,7 @@ private:
     {
         std::vector<int> lit;
         std::optional<int> shown;
-        const BenchClock::time_point deadline = BenchClock::now() + kReplayTimeout;
+        const BenchClock::time_point deadline = BenchClock::now() + timeouts::kSequence;
         while (BenchClock::now() < deadline) {
             const std::optional<int> now = lamps.litLamp();
             if (now && now != shown)
@@ -313,10 +299,10 @@ private:
                      std::vector<double>& closedMs, std::vector<double>& openMs)
     {
         std::this_thread::sleep_for(kRecordingTail);
-        const std::vector<HeardSound> sounds = soundsSince(*recorder_, soundsFrom);
+        const std::vector<heard::HeardSound> sounds = heard::soundsSince(*recorder_, soundsFrom);
         for (const SentKey& start : starts) {
-            if (const HeardSound* heard = heardAfter(sounds, start.at))
-                (start.deviceClosed ? closedMs : openMs).push_back(millisecondsBetween(start.at, heard->begin));
+            if (const heard::HeardSound* sound = heard::heardAfter(sounds, start.at))
+                (start.deviceClosed ? closedMs : openMs).push_back(millisecondsBetween(start.at, sound->begin));
         }
     }
 
@@ -350,12 +336,12 @@ private:
                     std::this_thread::sleep_for(kBeforeOpenKey);
                 const BenchClock::time_point sentAt = BenchClock::now();
                 x_->type(shown->window, std::string(1, keyForTone(tone)));
-                const auto litAt = pollUntil([&] { return lamps.lit(tone); }, kLampTimeout);
+                const auto litAt = pollUntil([&] { return lamps.lit(tone); }, timeouts::kFlash);
                 if (!litAt)
                     return fail("a correct key did not light its lamp");
                 figures_.keyToLampMs.push_back(millisecondsBetween(sentAt, *litAt));
                 keys.push_back({sentAt, i == 0});
-                if (!pollUntil([&] { return !lamps.lit(tone); }, kLampTimeout))
+                if (!pollUntil([&] { return !lamps.lit(tone); }, timeouts::kFlash))
                     return fail("a lamp lit by a key did not go dark");
             }
         }
@@ -380,7 +366,7 @@ private:
             return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(),
                                                   [](unsigned long pixel) { return (pixel & 0xffffff) == 0; });
         };
-        if (!pollUntil(squareBlack, kLampTimeout))
+        if (!pollUntil(squareBlack, timeouts::kFlash))
             return fail("the bare window was not painted");
         std::this_thread::sleep_for(kIdleSettling);
         figures_.bareIdleWakeupsPerSecond = wakeUps(shown->process->pid());
@@ -388,7 +374,7 @@ private:
             const bool wasLit = key % 2 == 1;
             const BenchClock::time_point sentAt = BenchClock::now();
             x_->type(shown->window, "a");
-            const auto changedAt = pollUntil([&] { return squareLit() != wasLit; }, kLampTimeout);
+            const auto changedAt = pollUntil([&] { return squareLit() != wasLit; }, timeouts::kFlash);
             if (!changedAt)
                 return fail("the bare window's square did not change at a key");
             figures_.bareKeyToSquareMs.push_back(millisecondsBetween(sentAt, *changedAt));
@@ -404,7 +390,7 @@ private:
         if (!bare)
             return;
         std::vector<SentKey> plays;
-        const BenchClock::time_point deadline = BenchClock::now() + kBareWaveOutTimeout;
+        const BenchClock::time_point deadline = BenchClock::now() + timeouts::kBareWaveOut;
         while (auto line = bare->readLine(deadline)) {
             const BenchClock::time_point at = BenchClock::now();
             // A Windows program's text output ends its lines with CR LF.
@@ -413,7 +399,7 @@ private:
             if (*line == "closed" || *line == "open")
                 plays.push_back({at, *line == "closed"});
         }
-        const auto status = bare->waitUntil(BenchClock::now() + 5s);
+        const auto status = bare->waitUntil(BenchClock::now() + timeouts::kChildEnd);
         if (!status || *status != 0 || int(plays.size()) != 2 * kBareRounds)
             fail("the bare waveOut program did not play all its tones");
         timeToHeard(soundsFrom, plays, figures_.bareToHeardClosedMs, figures_.bareToHeardOpenMs);
@@ -423,7 +409,7 @@ private:
     const std::string& toneWave_;
     WineFigures& figures_;
     std::string runner_;
-    std::map<std::string, std::optional<std::string>> environment_;
+    ChildProcess::Environment environment_;
     std::unique_ptr<PulseDaemon> pulse_;
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XClient> x_;

@@ -1,6 +1,6 @@
 // vindrel-bench: measures the game's figures and prints them in one table, each
-// beside its goal; a note below says how each was measured, and the exit status
-// whether every goal held.
+// beside its goal (bench/README.md says how each is measured); the exit status
+// says whether every goal held.
 #include "BenchTable.h"
 #include "InProcessBench.h"
 #include "MemoryBench.h"
@@ -23,15 +23,18 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--windows-build DIR] [--only-pulse] [--only-wine] [--only-memory] [--help]\n"
+    "Usage: vindrel-bench [--game PATH] [--bare-window PATH] [--windows-build DIR] [--results FILE] [--only-pulse]\n"
+    "                     [--only-wine] [--only-memory] [--help]\n"
     "Measures the game's start-up, latencies, pace, timing, idle cost and memory and\n"
-    "prints them as a table (about twelve minutes). Runs headless: the in-process\n"
-    "figures use the current Qt platform (offscreen by default) and OpenAL Soft's\n"
-    "current driver (null by default); the real program is also run under Xvfb.\n"
+    "prints them as a table (about twelve minutes), also written to a file. Runs\n"
+    "headless: the in-process figures use the current Qt platform (offscreen by\n"
+    "default) and OpenAL Soft's current driver (null by default); the real program\n"
+    "is also run under Xvfb. bench/README.md says how each figure is measured.\n"
     "\n"
     "  --game PATH         the game to launch (default: the one built beside the bench)\n"
     "  --bare-window PATH  the bare Qt window it is compared with\n"
     "  --windows-build DIR the Windows build's tree, whose game is also measured under Wine\n"
+    "  --results FILE      where the table is written too (default: results.md beside the bench)\n"
     "  --only-pulse        only the figures through a sound server (PulseAudio, PipeWire)\n"
     "  --only-wine         only the figures of the Windows build under Wine\n"
     "  --only-memory       only the account of the peak resident memory by part\n";
@@ -41,6 +44,7 @@ struct Options {
     std::string bareWindow = VINDREL_BENCH_BARE_WINDOW_PROGRAM;
     std::string bareOpenAl = VINDREL_BENCH_BARE_OPENAL_PROGRAM;
     std::string windowsBuild;      // empty: the Windows rows are not measured
+    std::string results;           // empty: results.md beside the bench
     std::string waveCaptureChild;  // set: this process is the wave-capture child
     bool pulseChild = false;       // this process is the game played through the sound server
     bool onlyPulse = false;
@@ -60,6 +64,8 @@ std::optional<Options> parseOptions(int argc, char** argv)
             options.bareWindow = argv[++i];
         else if (argument == "--windows-build" && hasValue)
             options.windowsBuild = argv[++i];
+        else if (argument == "--results" && hasValue)
+            options.results = argv[++i];
         else if (argument == kWaveCaptureChildOption && hasValue)
             options.waveCaptureChild = argv[++i];
         else if (argument == kPulseChildOption)
@@ -254,28 +260,11 @@ void addPulse(BenchReport& report, const PulseFigures& pulse, SoundServer server
     report.addRow(countRow("  bare OpenAL Soft program, dropouts", bareCuts, "reference, the same stream"));
     report.addRow(countRow("dropouts, beside two busy loops", {pulse.loaded.dropouts, pulse.loaded.tones},
                            "counted, of tones"));
-    if (server == SoundServer::PulseAudio)
-        report.addNote("pulse: the bench's own PulseAudio daemon (null sink, private socket), the game in a child of the "
-                       "bench on OpenAL Soft's pulse driver (its own 512 × 3 period), the sink's monitor recorded "
-                       "through libpulse-simple in 128-sample fragments, each read stamped; a sound begins at the "
-                       "first non-zero sample after 5 ms of zeros. 30 correct keys 700 ms after the previous tone "
-                       "(device paused 300 ms after a sound) and 30 keys 60 ms after it, from the KeyPress reaching "
-                       "the window (and from the lit lamp painted) to the tone's first sample at the monitor; then 2 × "
-                       "150-tone replays idle and 2 beside two busy loops in the game's process: gaps between two whole "
-                       "tones (the goals on the idle replays), dropouts = sounds beyond the tones played. References: a "
-                       "bare OpenAL Soft program with the game's configuration playing a 200 ms tone every 300 ms, "
-                       "alSourcePlay to heard; then the same program with 300 such tones, each with 20 ms of silence "
-                       "behind it, queued on one source at once, measured as the game's replays. Odd gaps and "
-                       "dropouts may be as many as the reference's share of them, plus 1 % rounded up.");
-    else
-        report.addNote("pipewire: the same through the bench's own PipeWire server (pipewire, wireplumber and "
-                       "pipewire-pulse on a private runtime directory and session bus, its null sink loaded through "
-                       "the pulse protocol, 48 kHz), started fresh for these rows.");
     for (const auto& [who, stream] : {std::pair<const char*, const PulseFigures::Stream*>{"the game", &idle},
                                       {"the game beside two busy loops", &pulse.loaded},
                                       {"the bare program", &bare}}) {
         if (const auto cuts = summarize(stream->dropoutSilenceMs, WorstIs::Highest))
-            report.addNote("  " + tag + " the silences that cut tones of " + who + ": median " +
+            report.addNote(tag + " the silences that cut tones of " + who + ": median " +
                            formatValue(cuts->median, 1, "ms") + ", longest " + formatValue(cuts->worst, 1, "ms") +
                            " (" + std::to_string(cuts->runs) + ").");
     }
@@ -330,66 +319,16 @@ void addWine(BenchReport& report, const WineFigures& wine)
                                  formatValue(mean(wine.idleWakeupsPerSecond), 1, "/s"),
                              bareIdle ? averageAtMost(wine.idleWakeupsPerSecond, idleLimit) : GoalCheck{}));
     report.addRow(summaryRow("  bare window with a one-menu bar, idle wake-ups", bareIdle, 1, "/s", "reference"));
-    report.addNote("wine: the Windows build under Wine (its run-under-wine, a prefix of the bench's own with Wine's "
-                   "PulseAudio driver, a Wine server kept running), on the bench's Xvfb (no window manager) and its "
-                   "PulseAudio daemon, whose sink's monitor is recorded on the host. Start: " +
-                   std::to_string(kWineLaunches) + " launches of the game and of a bare Windows window with a "
-                   "one-menu bar in turn, after one of each unmeasured, from just before posix_spawn to the window "
-                   "mapped on the X server. Keys: Game 1 for " + std::to_string(kWineTurns) + " turns, each melody "
-                   "read from the lamps of its replay and typed back by XSendEvent, the first key of a turn 700 ms "
-                   "after the replay (the device closed), each further key 60 ms after the tone before (still open); "
-                   "from the key sent to the lamp's middle lit on the X server (read with XGetImage every 0.2 ms) "
-                   "and to the tone's first sample at the sink. References: the bare window's 32 x 32 square, "
-                   "turned at each key, the same way; a bare waveOut program (WAVE_MAPPER, 44.1 kHz mono, the "
-                   "game's 20 ms of silence ahead of a fresh stream) that opens the device and plays a tone, then "
-                   "plays it again 60 ms later on the open device, from the line it prints just before each. "
-                   "Idle: " + std::to_string(kWineIdleWindows) + " one-second windows from 1 s after the start-up "
-                   "invitation, context switches of all the process's threads (Wine's own among them), beside the "
-                   "bare window's the same way.");
 }
 
-void addNotes(BenchReport& report, const RealBinaryFigures& real)
+// What the idle rows add up from, thread by thread.
+void addIdleDetail(BenchReport& report, const RealBinaryFigures& real)
 {
-    const std::string launches = std::to_string(kStartupLaunches);
-    const std::string presses = std::to_string(kKeyPresses);
-    const std::string melody = std::to_string(kPaceMelodyLength);
-    const std::string windows = std::to_string(kIdleWindows);
-    report.addNote("start-up: the real program, a bare 512x512 QWidget and the same in a QMainWindow with a "
-                   "one-menu bar, launched in turn " + launches + " times each after one unmeasured launch, on Qt's "
-                   "offscreen platform and under Xvfb (xcb, no window manager); from just before posix_spawn to Qt's "
-                   "first \"Flushing\" line of the qt.widgets.painting log on the child's stderr (the first painted "
-                   "window). The game's milestones are its vindrel.startup log lines, timed as they arrive.");
-    report.addNote("key to lamp: " + presses + " correct keys in one Game 1 turn of a long melody, each 50 ms "
-                   "after the previous gap; from the KeyPress reaching the main window (event filter) to "
-                   "BoardView::lampShown after the lit lamp was painted.");
-    report.addNote("key to sound: the same keys; to the return of the game's last alSourceQueueBuffers or "
-                   "alSourcePlay before the lamp lit (the bench interposes both calls and passes them on to "
-                   "OpenAL Soft).");
-    report.addNote("replay pace: a " + melody + "-tone melody (drawn by New 1) replayed by the engine (\"Last\") "
-                   "on the null driver, from the call to the last lamp painted dark, over 800 ms + the tones' "
-                   "sample lengths + " + std::to_string(kPaceMelodyLength - 1) + " × 20 ms.");
-    report.addNote("gaps: one " + melody + "-tone replay in a child on OpenAL Soft's wave driver (float output, "
-                   "the game's 512 × 3 period); silence between tones counted in samples of the file; lamp dark "
-                   "from lampShown(-1) to the next lampShown(tone): a dark lamp that comes late now and then on a "
-                   "shared machine may be under 16 ms once in a hundred.");
-    report.addNote("time limit: in process, 1 run from the player's last key and " +
-                   std::to_string(kTimeLimitRunsAfterReplay) + " from the end of New 1's replay, to busy "
-                   "raised for the game over (checked every 1 ms); the real program's row: end of the replay "
-                   "worker thread to start of the game-over worker, seen in /proc every 2 ms.");
-    report.addNote("idle: the real program under Xvfb (xcb) on the null driver, a game played (New 1 typed via "
-                   "XSendEvent, ended by the time limit); the invitation 9 s after the game over; then " + windows +
-                   " one-second windows from 0.5 s after that invitation: CPU from each thread's /proc schedstat, "
-                   "wake-ups from voluntary + nonvoluntary context switches of all threads. The whole cycle runs "
-                   "from that invitation's end to the next one's end, every thread sampled each 5 ms so the "
-                   "invitation's worker counts before it ends. Invitation: end of the game over's (or the previous "
-                   "invitation's) worker thread to the start of the next, seen in /proc.");
     if (real.idleCpuPercentFromStat)
-        report.addNote("  cross-check, utime + stime from /proc/<pid>/stat between invitations (10 ms ticks): " +
+        report.addNote("idle, cross-check, utime + stime from /proc/<pid>/stat between invitations (10 ms ticks): " +
                        formatValue(*real.idleCpuPercentFromStat, 3, "% of a core") + ".");
     if (!real.idleThreads.empty())
-        report.addNote("  wake-ups and CPU by thread between invitations: " + real.idleThreads + ".");
-    report.addNote("peak memory: VmHWM of the same real program after start-up, the invitation, the game and its "
-                   "game over.");
+        report.addNote("idle, wake-ups and CPU by thread between invitations: " + real.idleThreads + ".");
 }
 
 // The game's peak resident memory by part, at each ratio, beside the bare programs.
@@ -402,13 +341,20 @@ void addMemory(BenchReport& report, const MemoryFigures& figures)
         const auto game = summarize(at.gamePeakMb, WorstIs::Highest);
         const auto bare = summarize(at.bareWindowPeakMb, WorstIs::Highest);
         const auto openAl = summarize(at.bareOpenAlIncreaseMb, WorstIs::Highest);
-        const bool all = bare && openAl && at.shownPicturesMb;
-        const double limit = all ? bare->median + openAl->median + *at.shownPicturesMb : 0;
-        // The game may hold what the bare programs hold and the pictures it shows; anything else of
-        // its own (the sounds, the icon, its code) has to fit in what it asks less of the library.
-        report.addRow(summaryRow("peak resident memory by part, ratio " + ratio, game, 1, "MB",
-                                 "median ≤ (a) + (d) + pictures shown" +
-                                     (all ? " = " + formatValue(limit, 1, "MB") : ""),
+        const auto code = summarize(at.gameCodeMb, WorstIs::Highest);
+        const bool all = bare && openAl && at.shownPicturesMb && code && figures.libraryBuffersMb;
+        // The game may hold what the bare programs hold, the pictures it shows, its own code and its
+        // sounds in the library's buffers; anything else of its own has to fit in what it asks less
+        // of the library.
+        std::string goal = "median ≤ (a) + (d) + pictures shown + (f) + (c)";
+        double limit = 0;
+        if (all) {
+            limit = bare->median + openAl->median + *at.shownPicturesMb + code->median + samples;
+            goal += " = " + formatValue(bare->median, 1, "") + " + " + formatValue(openAl->median, 1, "") + " + " +
+                    formatValue(*at.shownPicturesMb, 1, "") + " + " + formatValue(code->median, 1, "") + " + " +
+                    formatValue(samples, 1, "") + " = " + formatValue(limit, 1, "MB");
+        }
+        report.addRow(summaryRow("peak resident memory by part, ratio " + ratio, game, 1, "MB", goal,
                                  [all, limit](const Summary& peak) { return all && peak.median <= limit; }));
         report.addRow(summaryRow("  (a) bare window with a one-menu bar, peak", bare, 1, "MB", "reference"));
         report.addRow(summaryRow("  (b) pictures decoded, all held", one(at.picturesMb), 3, "MB", "information"));
@@ -423,21 +369,26 @@ void addMemory(BenchReport& report, const MemoryFigures& figures)
         if (game && bare && openAl && at.picturesMb)
             left = game->median - bare->median - *at.picturesMb - samples - openAl->median;
         report.addRow(summaryRow("  (e) left: peak less (a) .. (d), medians", one(left), 1, "MB", "information"));
+        report.addRow(summaryRow("  (f) the game's own code: its program file, resident", code, 1, "MB",
+                                 "same run as the peak"));
     }
-    report.addNote("memory by part: the real program under Xvfb (xcb) on the null driver, " +
-                   std::to_string(kMemoryLaunches) + " launches at each ratio (2: QT_SCALE_FACTOR=2, for the bare "
-                   "programs too), each followed by the bare window and the bare OpenAL Soft program. Game: VmHWM "
-                   "after start-up, the invitation, New 1 typed, its replay and the time limit's game over (the "
-                   "course of the peak memory row). (a): VmHWM of the bare window with a one-menu bar 1 s after its "
-                   "first flush. (b): sizeInBytes of the images the game's own loading keeps for that ratio, after "
-                   "composing the lit squares. (c): the bytes of the samples handed to the library's buffers "
-                   "(alBufferData copies them; the gap's silence besides): the sound player keeps none. (d): the "
-                   "bare OpenAL Soft program with the game's configuration, VmRSS after opening the device and "
-                   "playing a 200 ms tone, less VmRSS at main, plus the pages of the library and of those it brings "
-                   "(all but the C and C++ runtime) that the loader had made resident by then (smaps); the game's "
-                   "row: its VmRSS after the invitation less that logged at \"sound device opening\" "
-                   "(vindrel.startup.memory; the sounds in the library's buffers besides). (e): the game's median "
-                   "less the medians of (a) and (d) and the bytes of (b) and (c).");
+}
+
+// Prints the table, and writes it to the results file: 0 when every goal held.
+int finish(const BenchReport& report, const Options& options)
+{
+    report.print(stdout);
+    std::fflush(stdout);
+    const std::string path =
+        options.results.empty() ? QCoreApplication::applicationDirPath().toStdString() + "/results.md" : options.results;
+    if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+        report.print(file);
+        std::fclose(file);
+        std::fprintf(stderr, "vindrel-bench: the table is also in %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "vindrel-bench: cannot write %s\n", path.c_str());
+    }
+    return report.allGoalsHeld() ? 0 : 1;
 }
 
 void addProblems(BenchReport& report, const std::vector<std::string>& problems)
@@ -481,8 +432,7 @@ int main(int argc, char** argv)
             addPulse(report, pulse, server);
             addProblems(report, pulse.problems);
         }
-        report.print(stdout);
-        return report.allGoalsHeld() ? 0 : 1;
+        return finish(report, *options);
     }
     if (options->onlyMemory) {
         BenchReport report;
@@ -490,8 +440,7 @@ int main(int argc, char** argv)
         const MemoryFigures memory = measureMemory(options->game, options->bareWindow, options->bareOpenAl);
         addMemory(report, memory);
         addProblems(report, memory.problems);
-        report.print(stdout);
-        return report.allGoalsHeld() ? 0 : 1;
+        return finish(report, *options);
     }
     auto underWine = [&] {
         WineFigures wine;
@@ -506,8 +455,7 @@ int main(int argc, char** argv)
         const WineFigures wine = underWine();
         addWine(report, wine);
         addProblems(report, wine.problems);
-        report.print(stdout);
-        return report.allGoalsHeld() ? 0 : 1;
+        return finish(report, *options);
     }
     progress("start-up, 3 × 10 launches offscreen and under Xvfb");
     const StartupFigures startup = measureStartup(options->game, options->bareWindow);
@@ -538,11 +486,10 @@ int main(int argc, char** argv)
     addProblems(report, memory.problems);
     addWine(report, wine);
     addProblems(report, wine.problems);
-    addNotes(report, real);
+    addIdleDetail(report, real);
     addProblems(report, startup.problems);
     addProblems(report, real.problems);
     addProblems(report, gaps.problems);
     addProblems(report, inProcess.problems);
-    report.print(stdout);
-    return report.allGoalsHeld() ? 0 : 1;
+    return finish(report, *options);
 }

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 #include "RepeatedTones.h"
 #include "app/StartupAssets.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/XDisplay.h"
 
 #include <QImage>
@@ -341,7 +342,7 @@ TEST_P(RepeatedTonesOnX, AWatcherOfTheScreenSeesEveryDarkMoment)
     game.start(QStringLiteral(VINDREL_REPEATED_TONES), arguments);
     ASSERT_TRUE(game.waitForStarted());
     const std::optional<XWindow> window =
-        x->waitForWindow(pid_t(game.processId()), "Vindrel", XWindowKind::Main, std::chrono::seconds(40));
+        x->waitForWindow(pid_t(game.processId()), "Vindrel", XWindowKind::Main, timeouts::kWindow);
     ASSERT_TRUE(window) << "the game's window never showed";
 
     // The watcher looks at the four bulbs' centres, on a connection of its own.

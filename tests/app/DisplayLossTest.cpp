@@ -1,6 +1,8 @@
 // The real program on a real X server that dies under it: whatever the game is doing and whichever
 // of its dialogs is open, it ends with status 1 and one line of its own on standard error, never a
 // crash or a hang; a record whose name dialog was open is stored with the name in its field.
+#include "tests/support/ProcStats.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/XDisplay.h"
 
 #include <QFile>
@@ -10,12 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,7 +31,7 @@ using std::chrono::milliseconds;
 
 // Each state waited for comes within seconds on an idle machine; a lost game shows its name
 // dialog about ten seconds after the program starts.
-constexpr auto kGenerousWait = std::chrono::seconds(40);
+constexpr auto kGenerousWait = timeouts::kWindow;
 
 bool waitFor(const std::function<bool()>& condition)
 {
@@ -48,19 +48,7 @@ bool waitFor(const std::function<bool()>& condition)
 // to its last step, none in between.
 int playbackThreads(pid_t pid)
 {
-    int count = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* directory = ::opendir(tasks.c_str());
-    if (!directory)
-        return 0;
-    while (const dirent* entry = ::readdir(directory)) {
-        std::ifstream comm(tasks + "/" + entry->d_name + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && name == "vindrel-play")
-            ++count;
-    }
-    ::closedir(directory);
-    return count;
+    return int(threadIdsNamed(pid, "vindrel-play").size());
 }
 
 // The lamp lit on the board of the main window `game`, if any. A lit lamp's square holds a bright

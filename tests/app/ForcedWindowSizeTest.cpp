@@ -3,6 +3,7 @@
 // back to its own size when released.
 #include "AppTestSupport.h"
 #include "app/StartupAssets.h"
+#include "tests/support/Timeouts.h"
 #include "tests/support/XDisplay.h"
 
 #include <QMenuBar>
@@ -141,7 +142,7 @@ TEST(ForcedWindowSize, OnAnXServerTheResizedWindowShowsTheBoardInTheMiddleOnDark
     LoadedPictures loaded = startLoadingBoardPictures(AssetPaths::compiledIn()).get();
     const QImage board = loaded.pictures.board;
     const std::optional<XWindow> window =
-        x->waitForWindow(pid_t(game.processId()), "Vindrel", XWindowKind::Main, std::chrono::seconds(40));
+        x->waitForWindow(pid_t(game.processId()), "Vindrel", XWindowKind::Main, timeouts::kWindow);
     ASSERT_TRUE(window) << "the game's window never showed";
     EXPECT_EQ(contents(*x, *window).size(), QSize(512, 531));
     ASSERT_TRUE(waitUntil([&] { return boardAt(contents(*x, *window), {0, 19}, board); }, 40000));

@@ -3,6 +3,7 @@
 // and ends with status 0 when the compositor closes its window. Skipped where sway cannot start.
 #include "app/StartupAssets.h"
 #include "board/ButtonPositions.h"
+#include "tests/support/ProcStats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,14 +123,7 @@ std::vector<Tone> litLamps(const QImage& screen, QPoint at)
 // to its last step, none in between.
 int playbackThreads(qint64 pid)
 {
-    int count = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "vindrel-play")
-            ++count;
-    }
-    return count;
+    return int(threadIdsNamed(pid_t(pid), "vindrel-play").size());
 }
 
 QString findProgram(const char* name)

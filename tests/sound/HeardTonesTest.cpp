@@ -1,6 +1,6 @@
 // The judge of the recordings at a sink: a tone heard once and whole is placed; a tone whose start
 // is heard twice, or whose rest comes late or early, is not; a dropout filled with silence is.
-#include "tests/sound/HeardTones.h"
+#include "tests/support/HeardTones.h"
 
 #include "SoundSpans.h"
 

@@ -4,7 +4,7 @@
 #include "platform/sound/OpenAlVoice.h"
 #include "platform/sound/SampleTime.h"
 #include "tests/sound/Eventually.h"
-#include "tests/sound/HeardTones.h"
+#include "tests/support/HeardTones.h"
 #include "tests/sound/TestSounds.h"
 
 #include "PulseDaemon.h"

@@ -1,20 +1,14 @@
 #include "PipeWireDaemon.h"
 
-#include "ChildEnd.h"
+#include "Timeouts.h"
 #include "UnixSocket.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -23,16 +17,13 @@
 #include <optional>
 #include <thread>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Four processes, a bus and a sink: on a machine busy with other test runs this takes seconds.
-constexpr auto kReadyTimeout = 30s;
-constexpr auto kExitTimeout = 5s;
+constexpr auto kReadyTimeout = timeouts::kServerReady;
 
 // No activation of bus services: nothing but our three programs use this bus.
 constexpr const char* kBusConfiguration = "<busconfig>\n"
@@ -144,72 +135,6 @@ private:
     pa_context* context_ = nullptr;
 };
 
-// An environment for execve: ours with `set` set and `unset` removed.
-class Environment {
-public:
-    Environment(const std::map<std::string, std::string>& set, const std::vector<std::string>& unset)
-    {
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            const std::string name = text.substr(0, text.find('='));
-            if (!set.contains(name) && std::find(unset.begin(), unset.end(), name) == unset.end())
-                entries_.push_back(text);
-        }
-        for (const auto& [name, value] : set)
-            entries_.push_back(name + "=" + value);
-        for (std::string& entry : entries_)
-            pointers_.push_back(entry.data());
-        pointers_.push_back(nullptr);
-    }
-    char** get() { return pointers_.data(); }
-
-private:
-    std::vector<std::string> entries_;
-    std::vector<char*> pointers_;
-};
-
-// Starts `arguments` with `environment`, its output in `log`, ended with the thread that started it
-// even if that one is killed; its id, or 0 (with `why`). `keepFd` is passed on as descriptor 3; the
-// program runs in `directory` if one is given.
-pid_t launch(std::vector<std::string> arguments, Environment& environment, const std::string& log, int keepFd,
-             std::string* why, const std::string& directory = {})
-{
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        *why = "cannot start " + arguments[0] + ": " + std::strerror(errno);
-        if (output >= 0)
-            ::close(output);
-        return 0;
-    }
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
-        const int null = ::open("/dev/null", O_RDONLY);
-        if (null >= 0)
-            ::dup2(null, STDIN_FILENO);
-        if (output >= 0) {
-            ::dup2(output, STDOUT_FILENO);
-            ::dup2(output, STDERR_FILENO);
-        }
-        if (keepFd >= 0)
-            ::dup2(keepFd, 3);
-        if (!directory.empty() && ::chdir(directory.c_str()) != 0)
-            ::_exit(126);
-        ::execvpe(argv[0], argv.data(), environment.get());
-        ::_exit(127);
-    }
-    if (output >= 0)
-        ::close(output);
-    return pid;
-}
-
 }  // namespace
 
 PipeWireDaemon::PipeWireDaemon(std::string directory)
@@ -278,9 +203,9 @@ void PipeWireDaemon::writeConfiguration() const
               "bluez_monitor.enabled = false\n");
 }
 
-std::map<std::string, std::string> PipeWireDaemon::serverEnvironment() const
+ChildProcess::Environment PipeWireDaemon::serverEnvironment() const
 {
-    std::map<std::string, std::string> environment{
+    ChildProcess::Environment environment{
         {"XDG_RUNTIME_DIR", directory_ + "/runtime"}, {"HOME", directory_ + "/home"},
         {"XDG_CONFIG_HOME", directory_ + "/config"},  {"XDG_STATE_HOME", directory_ + "/state"},
         {"XDG_CACHE_HOME", directory_ + "/cache"},
@@ -292,53 +217,50 @@ std::map<std::string, std::string> PipeWireDaemon::serverEnvironment() const
 
 bool PipeWireDaemon::startBus(std::string* why)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        *why = std::string("PipeWire: no pipe for the session bus: ") + std::strerror(errno);
-        return false;
-    }
-    Environment environment(serverEnvironment(), {"DBUS_SESSION_BUS_ADDRESS"});
-    const pid_t pid = launch({"dbus-daemon", "--config-file=" + directory_ + "/bus.conf", "--nofork", "--nopidfile",
-                              "--nosyslog", "--print-address=3"},
-                             environment, directory_ + "/dbus-daemon.log", fds[1], why);
-    ::close(fds[1]);
-    if (pid > 0)
-        children_.push_back({"dbus-daemon", pid});
+    ChildProcess::Launch launch;
     // The bus prints its address once it listens.
-    std::string line;
-    const auto deadline = Clock::now() + kReadyTimeout;
-    while (pid > 0 && line.find('\n') == std::string::npos && Clock::now() < deadline) {
-        pollfd ready{fds[0], POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0)
-            continue;
-        char buffer[256];
-        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        line.append(buffer, size_t(got));
-    }
-    ::close(fds[0]);
-    if (pid <= 0)
+    launch.arguments = {"dbus-daemon", "--config-file=" + directory_ + "/bus.conf", "--nofork", "--nopidfile",
+                        "--nosyslog", "--print-address=1"};
+    launch.environment = serverEnvironment();
+    launch.environment["DBUS_SESSION_BUS_ADDRESS"] = std::nullopt;
+    launch.capture = ChildProcess::Capture::Stdout;
+    launch.log = directory_ + "/dbus-daemon.log";
+    launch.ending = ChildProcess::Ending::WithLauncher;
+    auto bus = ChildProcess::start(launch, why);
+    if (!bus) {
+        *why = "no PipeWire: the program dbus-daemon cannot be run";
         return false;
-    if (line.find('\n') == std::string::npos) {
+    }
+    const auto line = bus->readLine(Clock::now() + kReadyTimeout);
+    children_.push_back({"dbus-daemon", std::move(bus)});
+    if (!line) {
         if (allRunning(why))
             *why = "PipeWire: the session bus did not start";
         return false;
     }
-    busAddress_ = line.substr(0, line.find('\n'));
+    busAddress_ = *line;
     return true;
 }
 
 bool PipeWireDaemon::spawn(const std::vector<std::string>& arguments, std::string* why, const std::string& directory)
 {
-    Environment environment(serverEnvironment(), {"PULSE_SERVER", "PULSE_SINK", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
-                                                  "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_CONFIG_DIR", "PIPEWIRE_DEBUG",
-                                                  "DISPLAY", "WAYLAND_DISPLAY"});
     const std::string& program = arguments.front();
-    const pid_t pid = launch(arguments, environment, directory_ + "/" + program + ".log", -1, why, directory);
-    if (pid <= 0)
+    ChildProcess::Launch launch;
+    launch.arguments = arguments;
+    launch.environment = serverEnvironment();
+    for (const char* variable : {"PULSE_SERVER", "PULSE_SINK", "PULSE_RUNTIME_PATH", "PIPEWIRE_REMOTE",
+                                 "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_CONFIG_DIR", "PIPEWIRE_DEBUG", "DISPLAY",
+                                 "WAYLAND_DISPLAY"})
+        launch.environment[variable] = std::nullopt;
+    launch.log = directory_ + "/" + program + ".log";
+    launch.directory = directory;
+    launch.ending = ChildProcess::Ending::WithLauncher;
+    auto child = ChildProcess::start(launch, why);
+    if (!child) {
+        *why = "no PipeWire: the program " + program + " cannot be run";
         return false;
-    children_.push_back({program, pid});
+    }
+    children_.push_back({program, std::move(child)});
     return true;
 }
 
@@ -353,15 +275,9 @@ bool PipeWireDaemon::startProfiler(std::string* why)
 bool PipeWireDaemon::allRunning(std::string* why)
 {
     for (Child& child : children_) {
-        if (child.pid <= 0)
+        if (child.process->reaped() || !child.process->waitUntil(Clock::now()))
             continue;
-        int status = 0;
-        if (::waitpid(child.pid, &status, WNOHANG) != child.pid)
-            continue;
-        child.pid = 0;
-        *why = WIFEXITED(status) && WEXITSTATUS(status) == 127
-                   ? "no PipeWire: the program " + child.name + " cannot be run"
-                   : "PipeWire: " + child.name + " ended at start-up";
+        *why = "PipeWire: " + child.name + " ended at start-up";
         return false;
     }
     return true;
@@ -370,11 +286,8 @@ bool PipeWireDaemon::allRunning(std::string* why)
 PipeWireDaemon::~PipeWireDaemon()
 {
     // The clients of the server first, the bus last.
-    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
-        if (child->pid <= 0)
-            continue;
-        endChild(child->pid, kExitTimeout);
-    }
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child)
+        child->process->end(timeouts::kChildEnd);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
 }
@@ -383,7 +296,7 @@ std::vector<pid_t> PipeWireDaemon::pids() const
 {
     std::vector<pid_t> pids;
     for (const Child& child : children_)
-        pids.push_back(child.pid);
+        pids.push_back(child.process->reaped() ? 0 : child.process->pid());
     return pids;
 }
 
@@ -391,11 +304,10 @@ pid_t PipeWireDaemon::pidOf(const std::string& program) const
 {
     for (const Child& child : children_) {
         if (child.name == program)
-            return child.pid;
+            return child.process->reaped() ? 0 : child.process->pid();
     }
     return 0;
 }
-
 std::map<std::string, std::string> PipeWireDaemon::clientEnvironment() const
 {
     return {{"PULSE_SERVER", serverAddress()}, {"PULSE_SINK", kSinkName}};

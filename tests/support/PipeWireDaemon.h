@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <sys/types.h>
 
 #include <map>
@@ -48,7 +50,7 @@ public:
 private:
     struct Child {
         std::string name;
-        pid_t pid = 0;
+        std::unique_ptr<ChildProcess> process;
     };
 
     explicit PipeWireDaemon(std::string directory);
@@ -58,7 +60,7 @@ private:
     // Whether each child is still running; `why` names the first that is not.
     bool allRunning(std::string* why);
     void writeConfiguration() const;
-    std::map<std::string, std::string> serverEnvironment() const;
+    ChildProcess::Environment serverEnvironment() const;
 
     std::string directory_;
     std::string pulseSocket_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <sys/types.h>
 
 #include <map>
@@ -20,7 +22,7 @@ public:
     PulseDaemon(const PulseDaemon&) = delete;
     PulseDaemon& operator=(const PulseDaemon&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return server_ ? server_->pid() : 0; }
     // Stops the server (SIGSTOP), as a hung one: it takes no samples and answers nothing; and lets it
     // go on again.
     void freeze();
@@ -42,10 +44,10 @@ public:
     void useInThisProcess() const;
 
 private:
-    PulseDaemon(pid_t pid, std::string directory);
+    explicit PulseDaemon(std::string directory);
     bool spawn(std::string* why);
 
-    pid_t pid_;
+    std::unique_ptr<ChildProcess> server_;
     std::string directory_;
     std::string socketPath_;
 };

@@ -1,102 +1,58 @@
 #include "XDisplay.h"
 
-#include "ChildEnd.h"
+#include "ChildProcess.h"
+#include "Timeouts.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kXvfbStartTimeout = 10s;
-constexpr auto kXvfbStopTimeout = 3s;
 // Room for the game's window and its dialogs; the depth of an ordinary desktop.
 constexpr char kXvfbScreen[] = "1024x768x24";
 constexpr auto kWindowPollInterval = 5ms;
-
-// The first line on `fd`, or as much of it as has come by `deadline`.
-std::string lineBefore(int fd, std::chrono::steady_clock::time_point deadline)
-{
-    using std::chrono::milliseconds;
-    std::string line;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd readable{fd, POLLIN, 0};
-        char c = 0;
-        if (left <= milliseconds(0) || ::poll(&readable, 1, int(left.count())) != 1 || ::read(fd, &c, 1) != 1 ||
-            c == '\n')
-            return line;
-        line += c;
-    }
-}
 
 }  // namespace
 
 std::unique_ptr<XvfbServer> XvfbServer::start(std::string* why)
 {
-    int output[2];
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-        *why = std::string("no pipe for Xvfb: ") + std::strerror(errno);
+    ChildProcess::Launch launch;
+    // The server picks a free display and writes its number to the descriptor given.
+    launch.arguments = {"Xvfb", "-displayfd", "1", "-screen", "0", kXvfbScreen, "-nolisten", "tcp"};
+    launch.capture = ChildProcess::Capture::Stdout;
+    launch.ending = ChildProcess::Ending::WithLauncher;
+    std::unique_ptr<XvfbServer> server(new XvfbServer(ChildProcess::start(launch, why)));
+    if (!server->process_)
         return nullptr;
-    }
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        *why = std::string("cannot start Xvfb: ") + std::strerror(errno);
-        ::close(output[0]);
-        ::close(output[1]);
-        return nullptr;
-    }
-    if (pid == 0) {
-        // Ended with whoever started it, even if that one is killed.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::dup2(output[1], STDOUT_FILENO);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        if (quiet >= 0)
-            ::dup2(quiet, STDERR_FILENO);
-        // The server picks a free display and writes its number to the descriptor given.
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "1", "-screen", "0", kXvfbScreen, "-nolisten", "tcp", nullptr);
-        ::_exit(127);
-    }
-    ::close(output[1]);
-    std::unique_ptr<XvfbServer> server(new XvfbServer(pid));
-    const std::string number = lineBefore(output[0], std::chrono::steady_clock::now() + kXvfbStartTimeout);
-    ::close(output[0]);
-    if (number.empty()) {
+    const auto number = server->process_->readLine(ChildProcess::Clock::now() + timeouts::kServerReady);
+    if (!number || number->empty()) {
         *why = "Xvfb did not start";
         return nullptr;
     }
-    server->display_ = ":" + number;
+    server->display_ = ":" + *number;
     return server;
 }
 
+XvfbServer::XvfbServer(std::unique_ptr<ChildProcess> process) : process_(std::move(process)) {}
+
 XvfbServer::~XvfbServer()
 {
-    if (pid_ > 0)
-        endChild(pid_, kXvfbStopTimeout);
+    if (process_)
+        process_->end(timeouts::kChildEnd);
 }
 
 void XvfbServer::end(int signal)
 {
-    if (pid_ <= 0)
+    if (!process_)
         return;
-    ::kill(pid_, signal);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = 0;
+    process_->signal(signal);
+    process_->waitUntil(ChildProcess::Clock::time_point::max());
+    process_.reset();
 }
 
 struct XClient::Connection {

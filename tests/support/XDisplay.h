@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+class ChildProcess;
+
 // A private X server (Xvfb) for the tests and the bench: the real program gets a real platform
 // (xcb) that they can look at and type into, which the offscreen platform does not allow. It picks
 // a free display itself, and is ended by its process id (also when the process that started it
 // dies), so no server outlives the run.
 class XvfbServer {
 public:
-    // Nothing when Xvfb is missing or does not come up within 10 s; `why` then says why.
+    // Nothing when Xvfb is missing or does not come up in time; `why` then says why.
     static std::unique_ptr<XvfbServer> start(std::string* why);
-    // Asked politely, the server removes its lock file and socket; killed if it has not gone in 3 s.
+    // Asked politely, the server removes its lock file and socket; killed if it has not gone in time.
     ~XvfbServer();
 
     XvfbServer(const XvfbServer&) = delete;
@@ -28,9 +30,9 @@ public:
     void end(int signal);
 
 private:
-    explicit XvfbServer(pid_t pid) : pid_(pid) {}
+    explicit XvfbServer(std::unique_ptr<ChildProcess> process);
 
-    pid_t pid_;
+    std::unique_ptr<ChildProcess> process_;
     std::string display_;
 };
 

@@ -1,5 +1,6 @@
 #include "ProcStats.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,7 +9,7 @@ namespace {
 
 std::string procPath(pid_t pid)
 {
-    return "/proc/" + std::to_string(pid);
+    return pid == kThisProcess ? "/proc/self" : "/proc/" + std::to_string(pid);
 }
 
 std::optional<uint64_t> statusValue(const std::string& statusFile, const std::string& key)
@@ -66,10 +67,58 @@ std::map<int, ThreadUse> threadUse(pid_t pid)
     return threads;
 }
 
-std::optional<long> peakResidentKb(pid_t pid)
+std::map<int, ThreadUse> useBetween(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
 {
-    const auto value = statusValue(procPath(pid) + "/status", "VmHWM");
+    std::map<int, ThreadUse> used;
+    for (const auto& [tid, end] : after) {
+        const auto start = before.find(tid);
+        const ThreadUse zero;
+        const ThreadUse& from = start == before.end() ? zero : start->second;
+        used[tid] = {end.name, end.cpuNanoseconds - from.cpuNanoseconds, end.contextSwitches - from.contextSwitches};
+    }
+    return used;
+}
+
+ThreadUse totalUse(const std::map<int, ThreadUse>& before, const std::map<int, ThreadUse>& after)
+{
+    ThreadUse total;
+    for (const auto& [tid, use] : useBetween(before, after)) {
+        total.cpuNanoseconds += use.cpuNanoseconds;
+        total.contextSwitches += use.contextSwitches;
+    }
+    return total;
+}
+
+std::optional<long> statusKb(pid_t pid, const std::string& field)
+{
+    const auto value = statusValue(procPath(pid) + "/status", field);
     return value ? std::optional<long>(long(*value)) : std::nullopt;
+}
+
+long residentKbOfFiles(pid_t pid, const std::function<bool(const std::string& path)>& wanted)
+{
+    std::ifstream in(procPath(pid) + "/smaps");
+    std::string line;
+    bool counted = false;
+    long total = 0;
+    while (std::getline(in, line)) {
+        // A mapping's header starts with its address range, its path last; its fields with a capital name.
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+            std::istringstream fields(line);
+            std::string range, permissions, offset, device, inode, path;
+            fields >> range >> permissions >> offset >> device >> inode >> path;
+            counted = !path.empty() && wanted(path);
+        } else if (counted && line.rfind("Rss:", 0) == 0) {
+            total += std::stol(line.substr(4));
+        }
+    }
+    return total;
+}
+
+std::string executableOf(pid_t pid)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink(procPath(pid) + "/exe", error).string();
 }
 
 std::optional<uint64_t> processCpuTicks(pid_t pid)

@@ -1,5 +1,6 @@
-#include "tests/sound/HeardTones.h"
+#include "HeardTones.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace heard {
@@ -78,6 +79,25 @@ std::vector<int64_t> openingsIn(std::span<const int16_t> recording, std::span<co
             at.push_back(int64_t(i));
     }
     return at;
+}
+
+std::vector<HeardSound> soundsSince(const SinkRecorder& recorder, SinkRecorder::Clock::time_point from)
+{
+    const std::vector<int16_t> samples = recorder.samples();
+    const size_t first = std::min(recorder.firstSampleReadFrom(from), samples.size());
+    std::vector<HeardSound> sounds;
+    for (SoundSpan span : soundsIn({samples.begin() + ptrdiff_t(first), samples.end()}, 0, kMinDropoutSamples)) {
+        span.first += int64_t(first);
+        span.last += int64_t(first);
+        sounds.push_back({recorder.arrivalOf(size_t(span.first)), span});
+    }
+    return sounds;
+}
+
+const HeardSound* heardAfter(const std::vector<HeardSound>& sounds, SinkRecorder::Clock::time_point at)
+{
+    const auto found = std::find_if(sounds.begin(), sounds.end(), [&](const auto& sound) { return sound.begin > at; });
+    return found == sounds.end() ? nullptr : &*found;
 }
 
 }  // namespace heard
