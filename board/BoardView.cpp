@@ -107,6 +107,8 @@ void BoardView::ask(std::optional<Tone> lamp)
 
 void BoardView::showDueChanges()
 {
+    if (showing_)
+        return;  // the change being shown goes on with the waiting ones when it is done
     while (!waiting_.empty()) {
         const Clock::time_point now = Clock::now();
         if (lastShownAt_ && now < *lastShownAt_ + kLeastFrameTime) {
@@ -123,6 +125,8 @@ void BoardView::showDueChanges()
 
 void BoardView::showWaitingChanges()
 {
+    if (showing_)
+        return;
     holdTimer_.stop();
     while (!waiting_.empty()) {
         if (lastShownAt_)
@@ -145,8 +149,11 @@ void BoardView::show(std::optional<Tone> lamp)
         repaintLamp(*lamp);
     // The frame's time on the screen counts from when the display has taken it: a display
     // server that ran it late would otherwise shorten it (one round trip on X, nothing offscreen).
-    if (isVisible())
+    if (isVisible()) {
+        showing_ = true;
         QGuiApplication::sync();
+        showing_ = false;
+    }
     lastShownAt_ = Clock::now();
     emit lampShown(lamp ? *lamp : -1);
 }

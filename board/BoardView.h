@@ -70,4 +70,7 @@ private:
     std::deque<std::optional<Tone>> waiting_;
     std::optional<Clock::time_point> lastShownAt_;
     QTimer holdTimer_;
+    // While a change is being shown: syncing with the display delivers the events waiting, and a
+    // change they ask for waits its turn instead of being shown inside the one before.
+    bool showing_ = false;
 };

@@ -123,6 +123,43 @@ TEST_F(BoardFlash, FlashFromWorkerLightsThenDarkensItsLamp)
     EXPECT_EQ(differingPixels(shownBoard(running), pictureArea(frame->board()->pictures().board)), 0);
 }
 
+// Showing a lamp change lets the display's events in, and with them the next change a worker has
+// posted meanwhile (as when the window was held up): it is shown after the change before it, and
+// for its own moment, not inside it.
+TEST_F(BoardFlash, AChangeArrivingWhileOneIsShownWaitsItsTurn)
+{
+    BoardView* board = running.frame()->board();
+    LampLog log(board);
+    board->lightLamp(0);
+    ASSERT_TRUE(waitUntil([&] { return !board->lampChangeWaiting(); }));
+    // Lit for longer than a frame's moment (18 ms), so that the darkening is shown at once.
+    ASSERT_TRUE(waitUntil([&] { return log.clock.nsecsElapsed() - log.events.back().atNs > 40'000'000; }));
+    log.events.clear();
+
+    // The next tone's lamp is posted while the darkened board is painted.
+    struct PostOnPaint : QObject {
+        bool posted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !posted) {
+                posted = true;
+                auto* board = static_cast<BoardView*>(watched);
+                QMetaObject::invokeMethod(board, [board] { board->lightLamp(1); }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } postOnPaint;
+    board->installEventFilter(&postOnPaint);
+    board->darkenLamps();
+    board->removeEventFilter(&postOnPaint);
+    ASSERT_TRUE(postOnPaint.posted);
+    ASSERT_TRUE(waitUntil([&] { return log.events.size() >= 2 && !board->lampChangeWaiting(); }));
+    EXPECT_EQ(log.tones(), (std::vector<int>{-1, 1}));
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_GE(double(log.events[1].atNs - log.events[0].atNs) / 1e6, 16.0) << "the dark moment between the two";
+    EXPECT_EQ(board->litLamp(), std::optional<Tone>(1)) << "the lamp shown last is the lamp lit";
+}
+
 TEST_F(BoardFlash, FlashOnTheUserInterfaceThreadReturnsWithTheLampDark)
 {
     CMainFrame* frame = running.frame();

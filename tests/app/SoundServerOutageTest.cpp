@@ -50,6 +50,10 @@ std::vector<double> litLengthsMs(const LampLog& log)
 
 void expectInvitationAtItsPace(const LampLog& log)
 {
+    std::ostringstream shown;
+    for (const LampLog::Event& event : log.events)
+        shown << event.tone << " at " << double(event.atNs) / 1e6 << " ms; ";
+    SCOPED_TRACE("lamps shown: " + shown.str());
     std::vector<int> lit;
     for (int tone : log.tones())
         if (tone >= 0)
