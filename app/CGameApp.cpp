@@ -16,16 +16,18 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
-CGameApp::CGameApp()
+CGameApp::CGameApp(SoundClock& clock)
 {
     QCoreApplication::setOrganizationName(QString::fromUtf8(kOrganizationName));
     QCoreApplication::setApplicationName(QString::fromUtf8(kAppName));
     // A Wayland compositor finds the icon through the desktop entry named here.
     QGuiApplication::setDesktopFileName(QStringLiteral("vindrel"));
     // The device opens once the board is on the screen: with a sound server that takes a while.
-    sound_ = std::make_unique<SoundPlayer>(SoundOutput::Device, DeviceOpening::OnRequest);
+    sound_ = std::make_unique<SoundPlayer>(SoundOutput::Device, DeviceOpening::OnRequest, clock);
     records_ = std::make_unique<RecordStore>();
     exitCleanup::watch(this);
     reportDisplayLossInOneLine(exitCleanup::runNow);
@@ -73,12 +75,21 @@ void CGameApp::InitInstance(const AssetPaths& assets)
     // the event loop runs meanwhile, so the window paints.
     startupPause_.setSingleShot(true);
     startupPause_.setTimerType(Qt::PreciseTimer);
-    startupPause_.setInterval(kStartupPause);
-    connect(&startupPause_, &QTimer::timeout, mainFrame_.get(), [this] {
-        finishStartup();
-        mainFrame_->startTicksAndInvitation();
-    });
-    startupPause_.start();
+    connect(&startupPause_, &QTimer::timeout, mainFrame_.get(), [this] { endStartupPauseWhenDue(); });
+    startupPauseEnds_ = sound_->clock().now() + kStartupPause;
+    startupPause_.start(kStartupPause);
+}
+
+void CGameApp::endStartupPauseWhenDue()
+{
+    ++startupPauseLooks_;
+    const auto left = startupPauseEnds_ - sound_->clock().now();
+    if (left > SoundClock::Clock::duration::zero()) {
+        startupPause_.start(std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(left)));
+        return;
+    }
+    finishStartup();
+    mainFrame_->startTicksAndInvitation();
 }
 
 bool CGameApp::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "StartupAssets.h"
 #include "engine/RandomGenerator.h"
+#include "platform/sound/SoundClock.h"
 
 #include <QObject>
 #include <QTimer>
@@ -18,7 +19,8 @@ class SoundPlayer;
 class CGameApp : public QObject {
     Q_OBJECT
 public:
-    CGameApp();
+    // The game's sounds and its pauses keep `clock`'s time; a test may step one of its own.
+    explicit CGameApp(SoundClock& clock = SoundClock::steady());
     ~CGameApp() override;
 
     // Opens the main window and schedules the start-up invitation. Problems
@@ -28,7 +30,9 @@ public:
     CMainFrame* mainFrame() const { return mainFrame_.get(); }
     const QStringList& startupProblems() const { return startupProblems_; }
     RecordStore& records() { return *records_; }
-    // The pause between showing the window and the invitation.
+    // How often the start-up pause has looked at the clock, for tests: it looks when its timer runs
+    // out, and again after what is left of the half second.
+    int startupPauseLooks() const { return startupPauseLooks_; }
 
     // For a process that ends without returning from main: stops the playback worker and closes
     // the sound device, leaving the window as it is. Nothing plays afterwards.
@@ -46,6 +50,8 @@ private:
     void finishStartup();
     // Once, from whichever thread needs them first.
     void loadSoundsOnce();
+    // Ends the start-up pause once its half second has passed on the game's clock.
+    void endStartupPauseWhenDue();
 
     RandomGenerator random_;
     std::unique_ptr<SoundPlayer> sound_;
@@ -56,4 +62,6 @@ private:
     bool startupFinished_ = false;
     std::once_flag soundsLoaded_;
     QTimer startupPause_;
+    SoundClock::time_point startupPauseEnds_;
+    int startupPauseLooks_ = 0;
 };

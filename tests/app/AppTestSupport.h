@@ -144,10 +144,11 @@ struct CloseWithinBound {
 // settings in the test's own config directory, emptied for every test.
 class RunningGame {
 public:
-    RunningGame()
+    // `clock` must outlive the game.
+    explicit RunningGame(SoundClock& clock = SoundClock::steady())
     {
         QSettings(QStringLiteral("Quarnsoft"), QStringLiteral("Vindrel")).clear();
-        app.reset(new CGameApp);
+        app.reset(new CGameApp(clock));
         app->InitInstance();
         frame()->activateWindow();
     }

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/system/DisplayCheck.h"
+#include "tests/sound/SteppingClock.h"
 
 #include <QMenuBar>
 #include <QProcess>
@@ -266,14 +267,28 @@ TEST(Startup, NoKeyOrGameCommandActsBeforeTheInvitation)
     // The window paints meanwhile, and the invitation plays all the same.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     running.waitForInvitation();
-    // Half a second to see the board first.
-    EXPECT_GE(sinceStart.elapsed(), 500);
-    EXPECT_LT(sinceStart.elapsed(), 2000);
+    EXPECT_GE(sinceStart.elapsed(), 500) << "half a second to see the board first";
     running.waitWhileBusy();
     ASSERT_TRUE(waitUntil([&] { return lamps.tones().size() == 8; }));
     EXPECT_EQ(lamps.tones(), (std::vector<int>{0, -1, 1, -1, 2, -1, 3, -1}));
     EXPECT_FALSE(running.game().inGame());
     EXPECT_EQ(running.game().length(), 0);
+}
+
+// The half second to see the board is kept on the game's own clock, to the millisecond.
+TEST(Startup, TheInvitationComesHalfASecondAfterTheWindowOnTheGamesClock)
+{
+    SteppingClock clock;
+    RunningGame running(clock);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(running.frame()));
+    clock.advance(std::chrono::milliseconds(499));
+    // The pause's timer has run out and looked at the clock.
+    ASSERT_TRUE(waitUntil([&] { return running.app->startupPauseLooks() >= 1; }))
+        << "the start-up pause never looked at the clock";
+    EXPECT_TRUE(running.game().heldUntilInvitation()) << "499 ms of the 500";
+    EXPECT_FALSE(running.game().busy());
+    clock.advance(std::chrono::milliseconds(1));
+    running.waitForInvitation();
 }
 
 }  // namespace
