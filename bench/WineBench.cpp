@@ -25,7 +25,7 @@
 using namespace std::chrono_literals;
 
 // Named: the bench is built as one unit, beside other files' constants of the same names.
-namespace wine_rows {
+namespace wineRows {
 
 constexpr auto kRecordingTail = 300ms;
 constexpr auto kPollInterval = 200us;
@@ -416,11 +416,11 @@ private:
     std::unique_ptr<SinkRecorder> recorder_;
 };
 
-}  // namespace wine_rows
+}  // namespace wineRows
 
 WineFigures measureUnderWine(const std::string& windowsBuild, const std::string& toneWave)
 {
     WineFigures figures;
-    wine_rows::WineRun(windowsBuild, toneWave, figures).run();
+    wineRows::WineRun(windowsBuild, toneWave, figures).run();
     return figures;
 }

@@ -40,7 +40,7 @@ DialogScript::Step typeAndCloseIn(const char* title, const char* name, const Clo
         auto* field = dialog->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);
         field->selectAll();
-        dialog_test::typeText(field, QString::fromUtf8(name));
+        dialogTest::typeText(field, QString::fromUtf8(name));
         close();
     };
 }

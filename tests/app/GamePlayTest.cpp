@@ -34,7 +34,7 @@ TEST(GamePlay, ShortGameFromFirstKeyToStoredRecordAndVerdict)
             auto* name = dialog->findChild<QLineEdit*>();
             ASSERT_NE(name, nullptr);
             EXPECT_EQ(name->text(), QStringLiteral("Anonym"));
-            dialog_test::typeText(name, QString::fromUtf8("Řehoř"));
+            dialogTest::typeText(name, QString::fromUtf8("Řehoř"));
             QTest::keyClick(name, Qt::Key_Return);
         },
         [](QDialog* dialog) {

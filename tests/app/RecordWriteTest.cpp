@@ -15,7 +15,7 @@ void typeName(QDialog* dialog, const QString& name)
     auto* field = dialog->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
     field->selectAll();
-    dialog_test::typeText(field, name);
+    dialogTest::typeText(field, name);
 }
 
 QStringList fieldTexts(QDialog* dialog)
@@ -55,7 +55,7 @@ TEST(RecordWrite, ARecordThatCannotBeStoredIsToldAndTheGameGoesOn)
     });
     QByteArray errors;
     {
-        record_test::StderrCapture capture;
+        recordTest::StderrCapture capture;
         loseWithScoreOne(running);
         running.waitWhileBusy(20000);
         errors = capture.text();

@@ -21,7 +21,7 @@
 #include <vector>
 
 // Named, so that its helpers stay apart from the other bitmap tests' in a unity build.
-namespace dense_screen {
+namespace denseScreen {
 namespace {
 
 BitmapData loadBitmap(const std::string& fileName)
@@ -588,4 +588,4 @@ TEST(DenseScreenResources, LoadWithTheBitmapReaderAtTwiceTheSizeAndRatioTwo)
 }
 
 }  // namespace
-}  // namespace dense_screen
+}  // namespace denseScreen

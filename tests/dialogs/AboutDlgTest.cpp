@@ -15,7 +15,7 @@
 
 namespace {
 
-using dialog_test::runModal;
+using dialogTest::runModal;
 
 QPushButton* okButton(const CDialog& dialog)
 {

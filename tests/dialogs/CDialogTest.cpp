@@ -19,8 +19,8 @@
 
 namespace {
 
-using dialog_test::MessageBoxAnswerer;
-using dialog_test::runModal;
+using dialogTest::MessageBoxAnswerer;
+using dialogTest::runModal;
 
 constexpr int kNameId = 101;
 constexpr int kFirstNumberId = 102;
@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         CDialog::setMainWindow(nullptr);
-        dialog_test::closeAllModalWindows();
+        dialogTest::closeAllModalWindows();
     }
 };
 

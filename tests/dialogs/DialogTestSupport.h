@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace dialog_test {
+namespace dialogTest {
 
 // Ends every modal window still open so that a failed step cannot leave the
 // test hanging in a modal loop. A safety net only; no test relies on it.
@@ -92,4 +92,4 @@ private:
     QMessageBox::StandardButtons buttons_;
 };
 
-}  // namespace dialog_test
+}  // namespace dialogTest

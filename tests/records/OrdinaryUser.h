@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace record_test {
+namespace recordTest {
 
 // Root writes through any permission; a player is no root. For root, runs
 // as the user "nobody" while it lives, with `directory` handed over to it.
@@ -42,4 +42,4 @@ private:
     bool active_ = false;
 };
 
-}  // namespace record_test
+}  // namespace recordTest

@@ -19,9 +19,9 @@
 
 namespace {
 
-using dialog_test::MessageBoxAnswerer;
-using record_test::readRawFile;
-using record_test::StderrCapture;
+using dialogTest::MessageBoxAnswerer;
+using recordTest::readRawFile;
+using recordTest::StderrCapture;
 
 constexpr int kProcessWaitMs = 30000;
 

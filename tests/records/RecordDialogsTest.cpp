@@ -17,10 +17,10 @@
 
 namespace {
 
-using dialog_test::MessageBoxAnswerer;
-using dialog_test::runModal;
-using dialog_test::typeText;
-using record_test::storeByHand;
+using dialogTest::MessageBoxAnswerer;
+using dialogTest::runModal;
+using dialogTest::typeText;
+using recordTest::storeByHand;
 
 // The edit fields by their control ids: in the best results 1000 and 1001 hold
 // Game 1's holder and tones, 1002 and 1003 Game 2's; the new record's name is 1002.
@@ -43,7 +43,7 @@ QStringList bestResultsFields(const CDialog& dialog)
 
 class RecordDialogsTest : public testing::Test {
 protected:
-    void TearDown() override { dialog_test::closeAllModalWindows(); }
+    void TearDown() override { dialogTest::closeAllModalWindows(); }
 
     QString settingsPath() const { return directory_.filePath(QStringLiteral("Vindrel.conf")); }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-using record_test::storeByHand;
+using recordTest::storeByHand;
 
 constexpr GameMode kBothModes[] = {GameMode::Game1, GameMode::Game2};
 

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace record_test {
+namespace recordTest {
 
 inline QByteArray readRawFile(const QString& path)
 {
@@ -75,4 +75,4 @@ private:
     int saved_ = -1;
 };
 
-}  // namespace record_test
+}  // namespace recordTest

@@ -15,11 +15,11 @@
 
 namespace {
 
-using dialog_test::MessageBoxAnswerer;
-using record_test::AsOrdinaryUser;
-using record_test::readRawFile;
-using record_test::StderrCapture;
-using record_test::writeRawFile;
+using dialogTest::MessageBoxAnswerer;
+using recordTest::AsOrdinaryUser;
+using recordTest::readRawFile;
+using recordTest::StderrCapture;
+using recordTest::writeRawFile;
 
 const QByteArray kOldRecord = "[Rekord]\njmeno%201=Star\xc3\xa1\ntonu%201=3\n";
 const QByteArray kDamagedRecord = "[Rekord]\njmeno%201=Star\xc3\xa1\ntonu%201=3\n[broken\n";

@@ -22,7 +22,7 @@ TEST(MissingDevice, PlaysSilentlyForTheSoundsLength)
 
     SoundPlayer player;
     EXPECT_FALSE(player.hasDevice());
-    const PcmSound tone = testsound::squareTone(8812);
+    const PcmSound tone = testSound::squareTone(8812);
     player.load(SoundId::Beep1, tone, std::chrono::milliseconds(200));
     int starts = 0;
     int ends = 0;

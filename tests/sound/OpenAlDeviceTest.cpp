@@ -79,13 +79,13 @@ TEST(OpenAlVoice, PausesTheDeviceAfterARestAndResumesItForTheNextSound)
     const auto voice = OpenAlVoice::open(OpenAlVoice::IdlePause::OnAnyDriver);
     ASSERT_NE(voice, nullptr);
     ASSERT_TRUE(voice->pausesWhenIdle());
-    voice->load(0, testsound::squareTone(2205).samples);
+    voice->load(0, testSound::squareTone(2205).samples);
 
-    testsound::playToEnd(*voice);
+    testSound::playToEnd(*voice);
     voice->rest();
     ASSERT_TRUE(eventually([&] { return voice->paused(); }));
 
-    testsound::playToEnd(*voice);
+    testSound::playToEnd(*voice);
     EXPECT_FALSE(voice->paused());
     voice->rest();
     EXPECT_TRUE(eventually([&] { return !voice->sourcePlaying(); })) << "a paused mixer never plays the queue out";
@@ -99,7 +99,7 @@ TEST(OpenAlVoice, SleepsOnlyOnceWhatItPlayedHasBeenHeardOut)
     SteppingClock clock;
     const auto voice = OpenAlVoice::open(OpenAlVoice::IdlePause::OnAnyDriver, {}, clock);
     ASSERT_NE(voice, nullptr);
-    voice->load(0, testsound::squareTone(44100).samples);  // 1 s
+    voice->load(0, testSound::squareTone(44100).samples);  // 1 s
 
     voice->enqueue(0);
     voice->rest();  // at once: the rest is over long before the sound

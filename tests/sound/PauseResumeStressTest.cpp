@@ -42,7 +42,7 @@ constexpr int64_t kBridge = 6615;
 // As a synchronous play does it: to the sound's end, then a rest. Returns how long the sound took.
 Clock::duration play(Voice& voice)
 {
-    const auto took = testsound::playToEnd(voice);
+    const auto took = testSound::playToEnd(voice);
     voice.rest();
     return took;
 }

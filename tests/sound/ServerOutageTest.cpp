@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<SoundPlayer> newPlayer()
     {
         auto player = std::make_unique<SoundPlayer>();
-        player->load(SoundId::Beep1, testsound::squareTone(kOutageToneSamples), kToneLength);
+        player->load(SoundId::Beep1, testSound::squareTone(kOutageToneSamples), kToneLength);
         return player;
     }
 

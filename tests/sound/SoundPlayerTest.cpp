@@ -54,9 +54,9 @@ class SoundPlayerTest : public testing::TestWithParam<SoundOutput> {
 protected:
     SoundPlayerTest() : player(GetParam())
     {
-        player.load(SoundId::Beep1, testsound::squareTone(kFirstToneSamples), kFallback);
+        player.load(SoundId::Beep1, testSound::squareTone(kFirstToneSamples), kFallback);
         player.load(SoundId::Beep2, std::nullopt, kFallback);
-        player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+        player.load(SoundId::Buzzer, testSound::squareTone(kBuzzerSamples), kFallback);
         // The device's context is set up on another thread; wait for it here, so
         // that the timing bounds below measure the plays alone.
         player.hasDevice();
@@ -167,7 +167,7 @@ TEST(SoundPlayerOnRequest, SoundsLoadedBeforeTheDeviceOpensPlayWhole)
     for (const bool askedFirst : {true, false}) {
         SCOPED_TRACE(askedFirst ? "opened on request, then played" : "opened by the first play");
         SoundPlayer player(SoundOutput::Device, DeviceOpening::OnRequest);
-        player.load(SoundId::Beep1, testsound::squareTone(kFirstToneSamples), kFallback);
+        player.load(SoundId::Beep1, testSound::squareTone(kFirstToneSamples), kFallback);
         if (askedFirst)
             player.openDevice();
         const TimedPlay play = timedPlay(player, SoundId::Beep1);
@@ -186,7 +186,7 @@ TEST(SoundPlayerOnRequest, SoundsLoadedBeforeTheDeviceOpensPlayWhole)
 TEST(SoundPlayerOnRequest, AskingWhileAPlayRunsReturnsPromptly)
 {
     SoundPlayer player(SoundOutput::Device, DeviceOpening::OnRequest);
-    player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+    player.load(SoundId::Buzzer, testSound::squareTone(kBuzzerSamples), kFallback);
     std::atomic<bool> started{false};
     std::jthread worker([&] { player.play(SoundId::Buzzer, {}, [&] { started = true; }); });
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -223,7 +223,7 @@ TEST(SoundPlayerTiming, APlayEndsWhenItsLastSampleHasPlayedAndTheNextWaitsOutThe
 {
     SteppingClock clock;
     SoundPlayer player(SoundOutput::Silent, DeviceOpening::Now, clock);
-    player.load(SoundId::Beep1, testsound::squareTone(kFirstToneSamples), kFallback);
+    player.load(SoundId::Beep1, testSound::squareTone(kFirstToneSamples), kFallback);
 
     // 8812 samples at 44.1 kHz: 199.8186 ms.
     SteppedPlay first(player, SoundId::Beep1);
@@ -255,7 +255,7 @@ TEST(SoundPlayerTiming, AStopRequestEndsAPlayWithoutTheClockMoving)
 {
     SteppingClock clock;
     SoundPlayer player(SoundOutput::Silent, DeviceOpening::Now, clock);
-    player.load(SoundId::Buzzer, testsound::squareTone(kBuzzerSamples), kFallback);
+    player.load(SoundId::Buzzer, testSound::squareTone(kBuzzerSamples), kFallback);
     std::stop_source stop;
     SteppedPlay play(player, SoundId::Buzzer, stop.get_token());
     ASSERT_TRUE(clock.settlesInto(1));
@@ -291,7 +291,7 @@ TEST(SoundPlayerReading, ReadsForEachVoiceAndKeepsNoCopy)
         const auto readOnce = [&]() -> std::optional<PcmSound> {
             if (++reads > 1)
                 return std::nullopt;
-            return testsound::squareTone(kFirstToneSamples);
+            return testSound::squareTone(kFirstToneSamples);
         };
         player.load(SoundId::Beep1, SoundPlayer::SoundReader(readOnce), kFallback);
         for (int play = 0; play < 2; ++play) {

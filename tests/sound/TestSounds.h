@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace testsound {
+namespace testSound {
 
 // A square wave that never touches zero, so that every one of its samples stands out from silence.
 inline PcmSound squareTone(size_t samples, size_t halfPeriod = 50, int16_t amplitude = 8000)
@@ -118,4 +118,4 @@ inline Bytes riff(const std::vector<Bytes>& chunks, int64_t declaredSize = -1)
     return bytes;
 }
 
-}  // namespace testsound
+}  // namespace testSound

@@ -6,7 +6,7 @@
 
 #include <random>
 
-using namespace testsound;
+using namespace testSound;
 
 namespace {
 

@@ -42,8 +42,8 @@ TEST(WaveOutput, TonesInARowAreSeparatedByExactlyTheGapAndPlayedOnce)
     {
         SoundPlayer player;
         ASSERT_TRUE(player.hasDevice());
-        player.load(SoundId::Beep1, testsound::squareTone(toneSamples), std::chrono::milliseconds(200));
-        player.load(SoundId::Beep2, testsound::squareTone(otherToneSamples), std::chrono::milliseconds(100));
+        player.load(SoundId::Beep1, testSound::squareTone(toneSamples), std::chrono::milliseconds(200));
+        player.load(SoundId::Beep2, testSound::squareTone(otherToneSamples), std::chrono::milliseconds(100));
         // A silent sound at the end keeps the device open until the driver has written the tones before:
         // it mixes a period after its time.
         player.load(SoundId::Beep3, std::nullopt, std::chrono::milliseconds(100));

@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return lateCycles->logging(); })) << "the profiler logged no cycle";
         player = std::make_unique<SoundPlayer>();
         for (const ToneSound& tone : kTones)
-            player->load(tone.id, testsound::squareTone(tone.samples, tone.halfPeriod), milliseconds(200));
+            player->load(tone.id, testSound::squareTone(tone.samples, tone.halfPeriod), milliseconds(200));
         ASSERT_TRUE(player->hasDevice()) << "no device on the server";
         std::this_thread::sleep_for(kStartUpPause);
         // A null sink that has just started may play its first stream late, and the player then

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-namespace gametones {
+namespace gameTones {
 
 std::optional<PcmSound> read(const char* file, std::string* why)
 {
@@ -20,4 +20,4 @@ std::optional<PcmSound> read(const char* file, std::string* why)
     return parseWave(std::as_bytes(std::span(bytes)), why);
 }
 
-}  // namespace gametones
+}  // namespace gameTones

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace gametones {
+namespace gameTones {
 
 // The game's four tones as its resources hold them, in samples at 44.1 kHz.
 struct Tone {
@@ -25,4 +25,4 @@ inline constexpr Tone kTones[] = {
 // Reads one of the game's sound files from the source tree; nothing, with `why`, when it cannot.
 std::optional<PcmSound> read(const char* file, std::string* why);
 
-}  // namespace gametones
+}  // namespace gameTones

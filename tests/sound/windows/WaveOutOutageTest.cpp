@@ -40,7 +40,7 @@ protected:
         std::string why;
         recording = SinkRecording::open(windowsPath(path), &why);
         ASSERT_NE(recording, nullptr) << why;
-        std::optional<PcmSound> tone = gametones::read("BEEP1.wav", &why);
+        std::optional<PcmSound> tone = gameTones::read("BEEP1.wav", &why);
         ASSERT_TRUE(tone) << why;
         player = std::make_unique<SoundPlayer>();
         player->load(SoundId::Beep1, std::move(tone), milliseconds(200));

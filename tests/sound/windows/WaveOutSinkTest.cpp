@@ -87,8 +87,8 @@ protected:
         std::string why;
         recording = SinkRecording::open(windowsPath(path), &why);
         ASSERT_NE(recording, nullptr) << why;
-        for (const gametones::Tone& tone : gametones::kTones) {
-            std::optional<PcmSound> sound = gametones::read(tone.file, &why);
+        for (const gameTones::Tone& tone : gameTones::kTones) {
+            std::optional<PcmSound> sound = gameTones::read(tone.file, &why);
             ASSERT_TRUE(sound) << why;
             ASSERT_EQ(sound->samples.size(), tone.samples) << tone.file;
             tones.push_back(std::move(sound->samples));
@@ -100,14 +100,14 @@ protected:
     {
         player = std::make_unique<SoundPlayer>();
         for (size_t i = 0; i < tones.size(); ++i)
-            player->load(gametones::kTones[i].id, PcmSound{tones[i]}, milliseconds(200));
+            player->load(gameTones::kTones[i].id, PcmSound{tones[i]}, milliseconds(200));
         ASSERT_TRUE(player->hasDevice()) << "no device on the private server";
     }
 
     void play(int tone, bool atOnce)
     {
         const Clock::time_point called = Clock::now();
-        player->play(gametones::kTones[tone].id);
+        player->play(gameTones::kTones[tone].id);
         played.push_back({tone, called, atOnce});
     }
 

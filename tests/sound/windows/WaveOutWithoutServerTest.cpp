@@ -40,7 +40,7 @@ TEST_F(WaveOutWithoutServer, OpeningGivesNoDeviceThatPlays)
 TEST_F(WaveOutWithoutServer, PlaysSilentlyForTheTonesLength)
 {
     std::string why;
-    std::optional<PcmSound> tone = gametones::read("BEEP1.wav", &why);
+    std::optional<PcmSound> tone = gameTones::read("BEEP1.wav", &why);
     ASSERT_TRUE(tone) << why;
     SoundPlayer player;
     EXPECT_FALSE(player.hasDevice());
