@@ -123,13 +123,9 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         const std::string key = argv[i];
         if (key == "@") {
-            const auto giveUpAt = std::chrono::steady_clock::now() + kWindowTimeout;
-            while (client->window(pid, dialog, XWindowKind::Dialog)) {
-                if (std::chrono::steady_clock::now() > giveUpAt) {
-                    std::fprintf(stderr, "vindrel_x_keys: the dialog \"%s\" did not close\n", dialog.c_str());
-                    return 1;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!client->waitForWindowGone(pid, dialog, XWindowKind::Dialog, kWindowTimeout)) {
+                std::fprintf(stderr, "vindrel_x_keys: the dialog \"%s\" did not close\n", dialog.c_str());
+                return 1;
             }
             window = main;
             client->activate(main);

@@ -1,7 +1,6 @@
 #include "tests/sound/SteppingClock.h"
 
 #include <algorithm>
-#include <thread>
 
 SteppingClock::time_point SteppingClock::now() const
 {
@@ -18,19 +17,24 @@ bool SteppingClock::waitUntil(std::condition_variable_any& changed, std::unique_
         std::lock_guard registry(registry_);
         waiters_.push_back(waiter);
     }
+    waitsChanged_.notify_all();
     // Checked with the caller's lock held, which advance() takes before it wakes anyone: a step
     // cannot slip in between a check and the wait.
     changed.wait(lock, stop, [&] {
         const bool ready = done() || now() >= deadline;
-        waiter->blocked = !ready;
+        {
+            std::lock_guard registry(registry_);
+            waiter->blocked = !ready;
+        }
+        waitsChanged_.notify_all();
         return ready;
     });
-    waiter->blocked = false;
     const bool result = done();
     {
         std::lock_guard registry(registry_);
         std::erase(waiters_, waiter);
     }
+    waitsChanged_.notify_all();
     // A step that is waking this wait holds the guard, then the caller's mutex: let go of that one
     // first, so that the caller's mutex may go with the caller once this returns.
     lock.unlock();
@@ -57,25 +61,20 @@ void SteppingClock::advance(Clock::duration step)
         if (waiter->gone)
             continue;
         std::lock_guard lock(*waiter->mutex);
-        // Not settled until it has looked at the new time.
-        waiter->blocked = false;
+        {
+            // Not settled until it has looked at the new time.
+            std::lock_guard registry(registry_);
+            waiter->blocked = false;
+        }
         waiter->changed->notify_all();
     }
 }
 
 bool SteppingClock::settlesInto(int count, std::chrono::milliseconds bound) const
 {
-    const auto giveUpAt = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        {
-            std::lock_guard registry(registry_);
-            const bool allBlocked = std::all_of(waiters_.begin(), waiters_.end(),
-                                                [](const auto& waiter) { return waiter->blocked.load(); });
-            if (allBlocked && int(waiters_.size()) == count)
-                return true;
-        }
-        if (std::chrono::steady_clock::now() > giveUpAt)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    std::unique_lock registry(registry_);
+    return waitsChanged_.wait_for(registry, bound, [&] {
+        return int(waiters_.size()) == count &&
+               std::all_of(waiters_.begin(), waiters_.end(), [](const auto& waiter) { return waiter->blocked; });
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,7 +28,7 @@ private:
     struct Waiter {
         std::condition_variable_any* changed;
         std::mutex* mutex;
-        std::atomic<bool> blocked{false};
+        bool blocked = false;  // with the registry's mutex held
         // Held while the waiter is woken; `gone` once its wait has returned, and its mutex may be too.
         std::mutex guard;
         bool gone = false;
@@ -36,5 +37,7 @@ private:
     // Any start will do; far from the steady clock's epoch, so that nothing counts as "never set".
     std::atomic<Clock::rep> ticks_{std::chrono::duration_cast<Clock::duration>(std::chrono::hours(1000)).count()};
     mutable std::mutex registry_;
+    // Notified whenever a wait begins, blocks or ends.
+    mutable std::condition_variable waitsChanged_;
     std::vector<std::shared_ptr<Waiter>> waiters_;
 };

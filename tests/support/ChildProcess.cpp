@@ -5,19 +5,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 extern char** environ;
 
 namespace {
 
-constexpr std::chrono::milliseconds kReapPollInterval{2};
 constexpr size_t kReadChunk = 4096;
 // Above the standard streams and the one passed on, so that no copy lands on a descriptor it fills.
 constexpr int kFirstSpareFd = 10;
@@ -206,16 +205,26 @@ void ChildProcess::signal(int signalNumber)
 
 std::optional<int> ChildProcess::waitUntil(Clock::time_point deadline)
 {
+    // The child's process descriptor becomes readable when it ends: waited for with the bound, not
+    // looked at again and again. (Kernels before 5.3 have none: there it is looked at once.)
+    const int processFd = int(syscall(SYS_pidfd_open, pid_, 0));
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_ || (done < 0 && errno == ECHILD)) {
             reaped_ = true;
+            if (processFd >= 0)
+                close(processFd);
             return status;
         }
-        if (Clock::now() >= deadline)
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || processFd < 0) {
+            if (processFd >= 0)
+                close(processFd);
             return std::nullopt;
-        std::this_thread::sleep_for(kReapPollInterval);
+        }
+        pollfd ended{processFd, POLLIN, 0};
+        poll(&ended, 1, int(left.count()));
     }
 }
 

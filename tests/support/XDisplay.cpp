@@ -7,7 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <thread>
+#include <poll.h>
 
 namespace {
 
@@ -15,7 +15,6 @@ using namespace std::chrono_literals;
 
 // Room for the game's window and its dialogs; the depth of an ordinary desktop.
 constexpr char kXvfbScreen[] = "1024x768x24";
-constexpr auto kWindowPollInterval = 5ms;
 
 }  // namespace
 
@@ -122,6 +121,9 @@ std::unique_ptr<XClient> XClient::connect(const std::string& display, std::strin
         return nullptr;
     }
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // Top-level windows mapped, unmapped and destroyed are told to this client, so that waiting
+    // for a window waits for those events.
+    XSelectInput(connection->display, DefaultRootWindow(connection->display), SubstructureNotifyMask);
     return std::unique_ptr<XClient>(new XClient(std::move(connection)));
 }
 
@@ -155,13 +157,39 @@ std::optional<XWindow> XClient::waitForWindow(pid_t pid, const std::string& titl
                                               std::chrono::milliseconds timeout) const
 {
     const auto giveUpAt = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (const std::optional<XWindow> found = window(pid, title, kind))
-            return found;
-        if (std::chrono::steady_clock::now() > giveUpAt)
-            return std::nullopt;
-        std::this_thread::sleep_for(kWindowPollInterval);
+    std::optional<XWindow> found;
+    while (!(found = window(pid, title, kind)) && windowsChangeBefore(giveUpAt)) {
     }
+    return found;
+}
+
+bool XClient::waitForWindowGone(pid_t pid, const std::string& title, XWindowKind kind,
+                                std::chrono::milliseconds timeout) const
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + timeout;
+    bool gone = false;
+    while (!(gone = !window(pid, title, kind)) && windowsChangeBefore(giveUpAt)) {
+    }
+    return gone;
+}
+
+bool XClient::windowsChangeBefore(std::chrono::steady_clock::time_point deadline) const
+{
+    Display* const display = connection_->display;
+    XFlush(display);
+    while (!XPending(display)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        poll(&readable, 1, int(left.count()));
+    }
+    // Taken, all of them: the windows are looked at afresh anyway.
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    return true;
 }
 
 void XClient::activate(XWindow window)

@@ -68,6 +68,9 @@ public:
     // The same, waited for until `timeout` has passed.
     std::optional<XWindow> waitForWindow(pid_t pid, const std::string& title, XWindowKind kind,
                                          std::chrono::milliseconds timeout) const;
+    // Whether that window has gone (closed or hidden) by the time `timeout` has passed.
+    bool waitForWindowGone(pid_t pid, const std::string& title, XWindowKind kind,
+                           std::chrono::milliseconds timeout) const;
 
     // Gives the window the keyboard focus, as a window manager does when it activates one.
     void activate(XWindow window);
@@ -87,6 +90,8 @@ public:
 private:
     struct Connection;
     explicit XClient(std::unique_ptr<Connection> connection);
+    // Waits for a top-level window to be mapped, unmapped or destroyed; false if `deadline` comes first.
+    bool windowsChangeBefore(std::chrono::steady_clock::time_point deadline) const;
 
     std::unique_ptr<Connection> connection_;
 };
